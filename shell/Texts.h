@@ -16,6 +16,44 @@ struct Texts {
     std::string ReportNotClear = "ECR report don't clear!";
     std::string ChangesPrinting = "Please print changes report!";
 
+    // Section "String": the report frames.
+    std::string sRptList = "Receive file list";
+    std::string sContent = "Content";
+    std::string sbtnShow = "Show";
+    std::string sbtnDelete = "Delete";
+    std::string sbtnUpload = "Upload";
+    std::string sbtnPrint = "Print";
+    std::string sRECV_ID = "Report ID";
+    std::string sRECV_FILE = "File name";
+    std::string sUDP_STA = "Status";
+    std::string sDelCfm = "Are you sure you want to delete this record";
+    std::string sCfm = "Comfirm";
+    std::string sInfo = "Information";
+    // Holds one %s for the file's path; treated as data, never as a format.
+    std::string sFileNoExists = "File %s not exists";
+    std::string sShowSelect = "Show selected report";
+
+    // Section "String": the words of the daily, cashier and cash pages on screen
+    // (printouts keep their fixed paper words).
+    std::string sClerkOpenDrawer = "OPEN DRAWER"; // kept, never drawn
+    std::string sNonFiscal = "# NON-FISCAL #";
+    std::string sXRpt = "REPORT X";
+    std::string sTax = "TAX";
+    std::string sNoTaxTot = "NOTAX TOT";
+    std::string sNoTax = "NO TAX";
+    std::string sTotTax = "TOTTAX";
+    std::string sTaxTotal = "TAX TOTAL";
+    std::string sNetSL = "NET SL";
+    std::string sFisReceipt = "FIS RECEIPT";
+    std::string sClerkRpt = "CLERK REPORT";
+    std::string sCashRpt = "CASH IN DRAWER REPORT";
+    std::string sCashID = "CSH ID";
+
+    // Section "cxGrid": 20100 is the message after Upload all report; 20101..20128
+    // caption the summary table's fields (empty: the field's name is shown).
+    std::string UploadAllReportOk = "Upload all report OK";
+    std::array<std::string, 28> SummaryCaptions{};
+
     // Sections "DownloadItem Tips" and "UploadItem Tips": the names of the data kinds.
     std::array<std::string, 3> DownloadKindNames{"PLU", "department", "recycling"};
     std::array<std::string, 3> UploadKindNames{"PLU", "department", "recycling"};
