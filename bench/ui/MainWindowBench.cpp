@@ -1,9 +1,9 @@
 // How long the main window takes to appear with both grids filled: creating
 // TMainForm, filling 3000 PLUs and 8 departments, showing it and painting it once.
+#include "app/ui/MainForm.h"
 #include "items/ItemTableOps.h"
 #include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
-#include "shell/ui/MainForm.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 // The item grids driven with keys and the mouse as a user drives them.
+#include "app/ui/MainForm.h"
 #include "items/ItemFileCommands.h"
 #include "items/ItemFiles.h"
 #include "items/ItemTableOps.h"
@@ -8,7 +9,6 @@
 #include "items/ui/TRecyForm.h"
 #include "shell/AppContext.h"
 #include "shell/Locale.h"
-#include "shell/ui/MainForm.h"
 #include "tests/core/TestUserInterface.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -1,6 +1,7 @@
 // The progress dialog, the link dialogs and the Test command as a user drives them.
 #include "tests/core/TestFiles.h"
 #include "tests/core/TestUserInterface.h"
+#include "app/ui/MainForm.h"
 #include "link/CommSetting.h"
 #include "link/PortNames.h"
 #include "link/ui/CommDlg.h"
@@ -8,7 +9,6 @@
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
 #include "shell/SystemConfig.h"
-#include "shell/ui/MainForm.h"
 #include "shell/ui/QtUserInterface.h"
 #include "transfer/ui/DownloadDlg.h"
 #include "transfer/ui/ParaDlg.h"

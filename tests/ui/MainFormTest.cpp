@@ -1,6 +1,6 @@
+#include "app/ui/MainForm.h"
 #include "shell/AppContext.h"
 #include "shell/ui/AboutBox.h"
-#include "shell/ui/MainForm.h"
 #include "UiTestSupport.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/ui/MainForm.h"
+#include "app/ui/MainForm.h"
 
 #include "items/ui/ItemsArea.h"
 #include "link/ConnectionTest.h"
