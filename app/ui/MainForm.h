@@ -4,8 +4,8 @@
 // Each command handler only forwards to the core command that carries it out.
 #include "items/CellTable.h"
 #include "link/KodoIBusComm.h"
+#include "link/ui/QtUserInterface.h"
 #include "shell/AppContext.h"
-#include "shell/ui/QtUserInterface.h"
 
 #include <QMainWindow>
 #include <map>

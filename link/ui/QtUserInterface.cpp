@@ -1,4 +1,4 @@
-#include "shell/ui/QtUserInterface.h"
+#include "link/ui/QtUserInterface.h"
 
 #include "link/ui/ProgressForm.h"
 
