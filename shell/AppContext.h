@@ -1,12 +1,12 @@
 #pragma once
-// The program-wide values set up at start-up and shared by every command.
+// The program-wide values set up at start-up and shared by every command: the
+// directories, SYSTEM.CFG's communication settings, the texts. What the program
+// keeps of the register lives above, in transfer/EcrState.h.
 #include "shell/ProgramDir.h"
 #include "shell/Texts.h"
-#include "transfer/TEcrStatus.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace plu {
 
@@ -20,11 +20,6 @@ struct AppContext {
     std::string CompanyNameText;
     // Decides whether the Parameter command is shown: only variant 1 shows it.
     std::uint8_t BuildVariant = 2;
-    // Scratch storage for data read from the register (status block, reports).
-    std::vector<std::uint8_t> WorkStream;
-    // The register's status: every live status read updates part of it, every
-    // report view that decodes a stored status replaces it.
-    TEcrStatus EcrStatus;
     Texts UiTexts;
 };
 

@@ -4,6 +4,7 @@
 #include "app/ctl/ConsoleUserInterface.h"
 #include "link/KodoIBusComm.h"
 #include "shell/AppContext.h"
+#include "transfer/EcrState.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ inline constexpr int kExitCancelled = 130;
 
 struct Env {
     AppContext Context;
+    // WorkStream and the register status, as the main window keeps them.
+    EcrState Ecr;
     ConsoleUserInterface Ui;
     std::vector<std::string> Args; // the command's own arguments
 

@@ -293,7 +293,7 @@ void TMainForm::DownloadItemClick()
 {
     if (!m_downloadDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, m_downloadDlg->Request());
 }
 
@@ -301,7 +301,7 @@ void TMainForm::UploadItemClick()
 {
     if (!m_uploadDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunUpload(command, m_uploadDlg->Request());
     // The upload writes into the tables directly, also before a failed step.
     m_items->RefreshFromTables();
@@ -311,7 +311,7 @@ void TMainForm::ParameterItemClick()
 {
     if (!m_paraDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, ParameterRequest());
 }
 

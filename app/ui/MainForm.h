@@ -6,6 +6,7 @@
 #include "link/KodoIBusComm.h"
 #include "link/ui/QtUserInterface.h"
 #include "shell/AppContext.h"
+#include "transfer/EcrState.h"
 
 #include <QMainWindow>
 #include <map>
@@ -38,6 +39,7 @@ public:
 
     AppContext& Context() { return m_context; }
     ItemTables& Tables() { return m_tables; }
+    EcrState& Ecr() { return m_ecr; }
     TKodoIBusComm& KodoIBusComm1() { return *m_link; }
     QtUserInterface& Ui() { return m_ui; }
     ItemsArea* Items() { return m_items; }
@@ -81,6 +83,8 @@ private:
 
     AppContext& m_context;
     ItemTables m_tables;
+    // WorkStream and the register status, shared by transfers and report views.
+    EcrState m_ecr;
     QtUserInterface m_ui;
     std::unique_ptr<TKodoIBusComm> m_link;
     std::map<int, std::string> m_portOverrides;

@@ -10,6 +10,7 @@
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
 #include "TestUserInterface.h"
+#include "transfer/EcrState.h"
 #include "transfer/TransferContext.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
         Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(),
                                                MakeDeviceResolver(App.Dirs.SystemCfg(), {{1, (m_home / "ttyREG").string()}}));
         Comm->TraceEnabled = true;
-        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ui, *Comm, Tables, PassingChecks(), 0});
+        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Tables, PassingChecks(), 0});
     }
     void TearDown() override
     {
@@ -129,6 +130,7 @@ protected:
 
     std::filesystem::path m_home;
     AppContext App;
+    EcrState Ecr;
     TestUserInterface Ui;
     sim::RegisterSimulator Sim;
     std::unique_ptr<TKodoIBusComm> Comm;
