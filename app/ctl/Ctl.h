@@ -1,6 +1,8 @@
 #pragma once
 // plumctl's command table. Each command lives in its own file and registers
 // itself with PLUMCTL_COMMAND; main() parses the global options and dispatches.
+// A core text printed to stdout goes through Ui.TerminalText (the code page to
+// the terminal's UTF-8); paths and the user's arguments are printed as they are.
 #include "app/ctl/ConsoleUserInterface.h"
 #include "link/KodoIBusComm.h"
 #include "shell/AppContext.h"

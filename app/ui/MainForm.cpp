@@ -9,6 +9,7 @@
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/QtText.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferContext.h"
@@ -44,7 +45,7 @@ QList<QKeySequence> HiddenKeys(Qt::Key functionKey)
 } // namespace
 
 TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrides, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_ui(this), m_portOverrides(std::move(portOverrides))
+    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides))
 {
     setObjectName("MainForm");
     m_link = std::make_unique<TKodoIBusComm>(m_ui, m_context.Dirs.DebugLog(), MakePortResolver());
@@ -56,11 +57,11 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     CreateToolbar();
     CreateDataArea();
     statusBar()->setObjectName("StatusBar");
-    SetTitle(QString::fromUtf8(kTitleText));
+    SetTitle(ToQtText(m_context.Codes, kTitleText));
     m_commDlg = new TCommDlg(m_context, m_ui, MakePortResolver(), this);
     m_progressForm = new TProgressForm(this);
     m_ui.SetProgressForm(m_progressForm);
-    m_aboutBox = new TAboutBox(QString::fromUtf8(m_context.CompanyNameText), this);
+    m_aboutBox = new TAboutBox(ToQtText(m_context.Codes, m_context.CompanyNameText), this);
     m_uploadDlg = new TUploadDlg(m_context, m_ui, this);
     m_downloadDlg = new TDownloadDlg(m_context, m_ui, this);
     m_detectPortDlg = new TDetectPortDlg(m_context, m_ui, MakePortResolver(), this);
@@ -317,7 +318,7 @@ void TMainForm::ParameterItemClick()
 
 void TMainForm::UploadDataRange()
 {
-    if (!m_dataDlg->Execute(QString::fromUtf8(kUploadDataRangeCaption)))
+    if (!m_dataDlg->Execute(ToQtText(m_context.Codes, kUploadDataRangeCaption)))
         return;
     if (plu::UploadDataRange(m_context, *m_link, m_ui, m_dataDlg->Range))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(TempLogPath(m_context.Dirs).string())));

@@ -53,6 +53,7 @@ public:
     // Appended to the title for this run (e.g. the demo register).
     void SetTitleSuffix(const QString& suffix);
 
+    TAboutBox* AboutBox() const { return m_aboutBox; }
     TCommDlg* CommDlg() const { return m_commDlg; }
     TProgressForm* ProgressForm() const { return m_progressForm; }
     TDetectPortDlg* DetectPortDlg() const { return m_detectPortDlg; }

@@ -1,6 +1,7 @@
 #include "items/ui/ItemTableModel.h"
 
 #include "shell/CodePage.h"
+#include "shell/ui/QtText.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -32,7 +33,7 @@ QString ItemTableModel::Title(int tableCol) const
 {
     if (tableCol < 0 || tableCol >= static_cast<int>(m_titles.size()))
         return {};
-    return QString::fromStdString(m_titles[static_cast<std::size_t>(tableCol)]);
+    return ToQtText(m_codePage, m_titles[static_cast<std::size_t>(tableCol)]);
 }
 
 QString ItemTableModel::CellText(const QModelIndex& index) const

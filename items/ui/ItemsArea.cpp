@@ -11,8 +11,7 @@
 #include "items/ui/TRecyForm.h"
 #include "shell/AppContext.h"
 #include "shell/CodePage.h"
-#include "shell/IniFile.h"
-#include "shell/SystemConfig.h"
+#include "shell/ui/QtText.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -45,13 +44,12 @@ QWidget* Column(QWidget* caption, QWidget* grid, QWidget* parent)
 
 ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_tables(tables), m_ui(ui),
-      m_codePage(std::make_unique<CodePage>(ReadCodePage(IniFile(ctx.Dirs.SystemCfg())))),
       m_qtDialogs(std::make_unique<QtItemFileDialogs>(this))
 {
     m_commands = std::make_unique<ItemFileCommands>(
         m_tables, m_ui, *m_qtDialogs,
         ItemFileCommands::Hooks{[this] { return CheckActiveGrid(); },
-                                [this](const std::string& title) { emit titleChanged(QString::fromStdString(title)); }},
+                                [this](const std::string& title) { emit titleChanged(ToQtText(m_ctx.Codes, title)); }},
         kTitleText);
 
     ClearGrid(GridKind::Plu, m_tables.Plu);
@@ -61,9 +59,9 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     m_pluLabel->setObjectName(QStringLiteral("PLULBL"));
     m_deptLabel = new RaisedLabel(QStringLiteral("Department"));
     m_deptLabel->setObjectName(QStringLiteral("DeptLBL"));
-    m_pluGrid = new ItemGridView(GridKind::Plu, m_tables.Plu, *m_codePage, m_ui, &m_tables.Modified);
+    m_pluGrid = new ItemGridView(GridKind::Plu, m_tables.Plu, m_ctx.Codes, m_ui, &m_tables.Modified);
     m_pluGrid->setObjectName(QStringLiteral("PLUGrid"));
-    m_deptGrid = new ItemGridView(GridKind::Dept, m_tables.Dept, *m_codePage, m_ui, &m_tables.Modified);
+    m_deptGrid = new ItemGridView(GridKind::Dept, m_tables.Dept, m_ctx.Codes, m_ui, &m_tables.Modified);
     m_deptGrid->setObjectName(QStringLiteral("DeptmentGrid"));
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -77,13 +75,15 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    m_recyForm = new TRecyForm(m_tables.RecyTable, *m_codePage, m_ui, this);
+    m_recyForm = new TRecyForm(m_tables.RecyTable, m_ctx.Codes, m_ui, this);
 
     SetGridFont(QApplication::font());
     ApplyTitles();
 }
 
 ItemsArea::~ItemsArea() = default;
+
+const CodePage& ItemsArea::Codes() const { return m_ctx.Codes; }
 
 void ItemsArea::SetFileDialogs(ItemFileDialogs& dialogs) { m_commands->SetDialogs(dialogs); }
 
@@ -106,8 +106,14 @@ void ItemsArea::ApplyTitles()
 
 void ItemsArea::SizeGrids()
 {
-    SizeGridColumns(*m_pluGrid, PluMaxLen, m_pluGrid->Model()->Titles(), 1);
-    SizeGridColumns(*m_deptGrid, DeptMaxLen, m_deptGrid->Model()->Titles(), 1);
+    auto shownTitles = [](const ItemTableModel& model) {
+        QStringList titles;
+        for (int c = 0; c < static_cast<int>(model.Titles().size()); ++c)
+            titles << model.Title(c);
+        return titles;
+    };
+    SizeGridColumns(*m_pluGrid, PluMaxLen, shownTitles(*m_pluGrid->Model()), 1);
+    SizeGridColumns(*m_deptGrid, DeptMaxLen, shownTitles(*m_deptGrid->Model()), 1);
 }
 
 void ItemsArea::showEvent(QShowEvent* event)

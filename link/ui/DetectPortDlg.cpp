@@ -2,6 +2,7 @@
 
 #include "link/PortDetection.h"
 #include "link/PortNames.h"
+#include "shell/ui/QtText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ void TDetectPortDlg::DetectBtnClick()
     DetectPortView view;
     view.ShowResult = [this](int port, const std::string& text) {
         QLineEdit* edit = Edit(port);
-        edit->setText(QString::fromStdString(text));
+        edit->setText(ToQtText(m_context.Codes, text));
         edit->repaint();
     };
     view.Closed = [this] { return m_closed; };

@@ -9,6 +9,7 @@
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
 #include "link/ui/QtUserInterface.h"
+#include "shell/CodePage.h"
 #include "shell/SystemConfig.h"
 #include "transfer/ui/DownloadDlg.h"
 #include "transfer/ui/ParaDlg.h"
@@ -80,7 +81,8 @@ struct PumpingUi : test::TestUserInterface {
 TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
 {
     QWidget mainWindow;
-    QtUserInterface ui(&mainWindow);
+    CodePage codes;
+    QtUserInterface ui(&mainWindow, codes);
     TProgressForm form(&mainWindow);
     ui.SetProgressForm(&form);
     mainWindow.show();
@@ -104,6 +106,9 @@ TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
     EXPECT_FALSE(form.OkBtn()->isVisible());
     EXPECT_FALSE(IsRed(form.StatusLabel()));
     test::SaveScreenshot(form, "progress-normal");
+    // The core's texts are bytes of the program's code page, not UTF-8.
+    ui.SetStatus(false, "Download Caf\xE9...");
+    EXPECT_EQ(form.StatusLabel()->text(), QString::fromUtf8("Download Caf\u00e9..."));
 
     ui.SetTotal(0);
     EXPECT_EQ(form.CurLabel()->text(), "0");
@@ -141,7 +146,8 @@ TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
 TEST(ProgressForm, AfterCancelNothingChangesAndTheErrorWaitEndsAtOnce)
 {
     QWidget mainWindow;
-    QtUserInterface ui(&mainWindow);
+    CodePage codes;
+    QtUserInterface ui(&mainWindow, codes);
     int cancels = 0;
     ui.OnCancel = [&] { ++cancels; };
     TProgressForm form(&mainWindow);

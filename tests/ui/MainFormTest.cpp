@@ -1,4 +1,5 @@
 #include "app/ui/MainForm.h"
+#include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
 #include "shell/ui/AboutBox.h"
 #include "UiTestSupport.h"
@@ -88,7 +89,7 @@ TEST_F(MainFormTest, TitleAboutBoxAndContents)
     EXPECT_TRUE(form.Action("ContentItem")->isEnabled());
     form.Action("ContentItem")->trigger();
 
-    TAboutBox about(QString::fromStdString(context.CompanyNameText));
+    TAboutBox& about = *form.AboutBox();
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty())
@@ -101,6 +102,20 @@ TEST_F(MainFormTest, TitleAboutBoxAndContents)
     EXPECT_EQ(about.windowTitle(), "About...");
     about.show();
     test::SaveScreenshot(about, "about-box");
+}
+
+TEST_F(MainFormTest, WindowsShowTextsThroughTheCodePageOfSystemCfg)
+{
+    // SYSTEM.CFG's texts are bytes of its code page, here Windows-1251.
+    std::ofstream(home / "SYSTEM.CFG", std::ios::trunc) << "[Version]\r\nCompanyName=\xCA\xEE\xF4\xE5\r\n"
+                                                        << "[Display]\r\nCodePage=WINDOWS-1251\r\n";
+    context = MakeAppContext(ProgramDirsAt(home));
+    TMainForm form(context);
+    QStringList texts;
+    for (QLabel* label : form.AboutBox()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("\u041a\u043e\u0444\u0435"))) << texts.join('|').toStdString();
+    EXPECT_EQ(&form.Items()->Codes(), &context.Codes) << "one code page for the whole program";
 }
 
 TEST_F(MainFormTest, ExitClosesAtOnce)
