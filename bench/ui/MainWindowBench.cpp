@@ -4,6 +4,7 @@
 #include "items/ItemTableOps.h"
 #include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
+#include "tests/core/TestPorts.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ void BM_MainWindowWithFilledGrids(benchmark::State& state)
     std::filesystem::create_directories(home);
     plu::AppContext context = plu::MakeAppContext(plu::ProgramDirsAt(home));
     for (auto _ : state) {
-        plu::TMainForm form(context);
+        plu::TMainForm form(context, plu::test::PortsIn(home));
         plu::FillSampleData(form.Tables());
         form.Items()->RefreshFromTables();
         form.resize(1280, 900);

@@ -9,6 +9,7 @@
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
+#include "TestPorts.h"
 #include "TestUserInterface.h"
 #include "transfer/EcrState.h"
 #include "transfer/TransferContext.h"
@@ -40,7 +41,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Sim.Start(m_home / "ttyREG", error)) << error;
         Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(),
-                                               MakeDeviceResolver(App.Dirs.SystemCfg(), {{1, (m_home / "ttyREG").string()}}));
+                                               MakeDeviceResolver(App.Dirs.SystemCfg(), PortsIn(m_home, {{1, (m_home / "ttyREG").string()}})));
         Comm->TraceEnabled = true;
         Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Tables, PassingChecks(), 0});
     }

@@ -1,5 +1,6 @@
 // The progress dialog, the link dialogs and the Test command as a user drives them.
 #include "tests/core/TestFiles.h"
+#include "tests/core/TestPorts.h"
 #include "tests/core/TestUserInterface.h"
 #include "app/ui/MainForm.h"
 #include "link/CommSetting.h"
@@ -185,9 +186,8 @@ protected:
     void SetUp() override
     {
         home = test::FreshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=0\r\n[Ports]\r\nCOM1=" << (home / "none1").string()
-                                           << "\r\nCOM2=" << (home / "tty2").string() << "\r\nCOM3=" << (home / "none3").string()
-                                           << "\r\nCOM4=/dev/ttyUSB7\r\n";
+        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=0\r\n"
+                                           << test::PortsSection(home, {{2, (home / "tty2").string()}});
         context = MakeAppContext(ProgramDirsAt(home));
         sim::InstallRegister(simulator);
         std::string error;
@@ -289,7 +289,8 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
     EXPECT_FALSE(dlg.StopBitsRG()->isEnabled());
 
     // Cancel: the values still follow the file.
-    std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nBaudRate=4\r\nPort=3\r\n[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
+    std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nBaudRate=4\r\nPort=3\r\n"
+                                       << test::PortsSection(home, {{1, "/tmp/plum-no-such-dir/ttyUSB0"}});
     const std::string before = ReadFile(home / "SYSTEM.CFG");
     context.PortNumber = 1;
     context.BaudRateIndex = 0;
@@ -309,7 +310,9 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
     EXPECT_EQ(context.PortNumber, 3);
     EXPECT_EQ(context.BaudRateIndex, 4);
     EXPECT_EQ(ReadFile(home / "SYSTEM.CFG"), before);
-    EXPECT_EQ(labels, (QStringList{"None", "COM1 (/dev/ttyUSB0)", "COM2 (/dev/ttyS1)", "COM3 (/dev/ttyS2)", "COM4 (/dev/ttyS3)"}));
+    const QString dir = QString::fromStdString(home.string());
+    EXPECT_EQ(labels, (QStringList{"None", "COM1 (/tmp/plum-no-such-dir/ttyUSB0)", "COM2 (" + dir + "/no-device2)",
+                                   "COM3 (" + dir + "/no-device3)", "COM4 (" + dir + "/no-device4)"}));
 
     // OK on a fresh file: Port is written before BaudRate.
     std::filesystem::remove(home / "SYSTEM.CFG");
@@ -331,7 +334,7 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
 TEST_F(LinkWindowTest, SettingDialogKeepsAConfiguredPortAboveFour)
 {
     PumpingUi ui;
-    TCommDlg dlg(context, ui, MakeDeviceResolver(context.Dirs.SystemCfg()));
+    TCommDlg dlg(context, ui, MakeDeviceResolver(context.Dirs.SystemCfg(), test::PortsIn(home)));
     std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=7\r\nBaudRate=2\r\n";
     QString shown;
     WhileModal([&] {

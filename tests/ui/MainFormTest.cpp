@@ -2,6 +2,7 @@
 #include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
 #include "shell/ui/AboutBox.h"
+#include "tests/core/TestPorts.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     QList<QMenu*> menus;
     for (QAction* action : form.menuBar()->actions())
         menus << action->menu();
@@ -65,7 +66,7 @@ TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
 
 TEST_F(MainFormTest, ToolbarHintsAndHiddenParameterCommand)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     QStringList hints;
     for (QAction* action : form.MainToolbar()->actions()) {
         if (action->isSeparator())
@@ -83,7 +84,7 @@ TEST_F(MainFormTest, ToolbarHintsAndHiddenParameterCommand)
 
 TEST_F(MainFormTest, TitleAboutBoxAndContents)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     EXPECT_EQ(form.windowTitle(), "Tesso PLU manager");
     // Contents is clickable and does nothing.
     EXPECT_TRUE(form.Action("ContentItem")->isEnabled());
@@ -110,7 +111,7 @@ TEST_F(MainFormTest, WindowsShowTextsThroughTheCodePageOfSystemCfg)
     std::ofstream(home / "SYSTEM.CFG", std::ios::trunc) << "[Version]\r\nCompanyName=\xCA\xEE\xF4\xE5\r\n"
                                                         << "[Display]\r\nCodePage=WINDOWS-1251\r\n";
     context = MakeAppContext(ProgramDirsAt(home));
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     QStringList texts;
     for (QLabel* label : form.AboutBox()->findChildren<QLabel*>())
         texts << label->text();
@@ -120,7 +121,7 @@ TEST_F(MainFormTest, WindowsShowTextsThroughTheCodePageOfSystemCfg)
 
 TEST_F(MainFormTest, ExitClosesAtOnce)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     form.resize(1024, 700);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
