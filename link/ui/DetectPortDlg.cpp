@@ -29,7 +29,7 @@ TDetectPortDlg::TDetectPortDlg(AppContext& context, UserInterface& ui, TKodoIBus
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setMinimumWidth(150);
-        grid->addWidget(new QLabel(QString::fromStdString(CommNameFor(port)) + " :", this), port - 1, 0);
+        grid->addWidget(new QLabel(ToQtText(m_context.Codes, CommNameFor(port) + " :"), this), port - 1, 0);
         grid->addWidget(edit, port - 1, 1);
         m_edits[static_cast<std::size_t>(port - 1)] = edit;
     }
