@@ -4,6 +4,7 @@
 #   shell link items transfer reports sim app
 # core files (outside ui/ and app/) include no ui/ header and no Qt, and a
 # ui/ folder includes the ui/ folders of its own layer and the ones before it.
+# Headers are named from the tree's root, never with "../".
 # The library split catches most of this at build time; this also catches a
 # header that only a header includes.
 set -uo pipefail
@@ -21,7 +22,9 @@ while IFS= read -r file; do
   in_ui=0
   [[ "$file" == */ui/* ]] && in_ui=1
   while IFS=: read -r line text; do
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/([^\"]*)\" ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]*\.\./[^\"]*)\" ]]; then
+      fail "$file:$line" "includes ${BASH_REMATCH[1]}: name headers from the tree's root (folder/file.h)"
+    elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/([^\"]*)\" ]]; then
       target="${BASH_REMATCH[1]}"
       rest="${BASH_REMATCH[2]}"
       [ -n "${rank[$target]:-}" ] || continue
