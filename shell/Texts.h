@@ -95,4 +95,9 @@ inline constexpr const char* kPortNotSavedText = "The port could not be stored i
 inline constexpr const char* kParametersNotSavedText = "The parameters could not be saved in SYSTEM.CFG.";
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
 
+// A report whose packed field holds a hexadecimal letter: "not a decimal field
+// at byte N of <file>", built by concatenation (the path is never a format).
+inline constexpr const char* kNotDecimalFieldText = "not a decimal field at byte ";
+inline constexpr const char* kNotDecimalFieldOfText = " of ";
+
 } // namespace plu
