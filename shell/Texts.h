@@ -100,4 +100,9 @@ inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be wri
 inline constexpr const char* kNotDecimalFieldText = "not a decimal field at byte ";
 inline constexpr const char* kNotDecimalFieldOfText = " of ";
 
+// Printing the report pages.
+inline constexpr const char* kNoDefaultPrinterText = "No printer is set up. Print to a PDF file instead?";
+inline constexpr const char* kPrintNotStartedText = "The printout could not be started on ";
+inline constexpr const char* kPrintNeedsGuiText = "Printing needs the graphical part of the program.";
+
 } // namespace plu
