@@ -26,10 +26,14 @@ struct AppContext {
     // report view that decodes a stored status replaces it.
     TEcrStatus EcrStatus;
     Texts UiTexts;
+    // Said once at start-up (stderr, the window's status bar) when SYSTEM.CFG
+    // cannot be used; empty otherwise.
+    std::string ConfigWarning;
 };
 
 // Start-up steps that do not need a window: resolves nothing itself, reads
-// [Version] CompanyName and [Comm] Port/BaudRate from SYSTEM.CFG in dirs.
+// [Version] CompanyName and [Comm] Port/BaudRate from SYSTEM.CFG in dirs and
+// notes whether SYSTEM.CFG could be used.
 AppContext MakeAppContext(const ProgramDirs& dirs);
 
 } // namespace plu

@@ -39,6 +39,9 @@ public:
     virtual void Beep() = 0;
     // The hourglass cursor around long work that blocks the window.
     virtual void SetBusy(bool busy) = 0;
+    // A one-line note that needs no answer (a trace file that could not be
+    // written): the window's status bar, a line on stderr. Ignored by default.
+    virtual void ShowNote(const std::string& text) {}
 };
 
 // Processes events until the user has closed the progress dialog (OK or Cancel).

@@ -32,6 +32,7 @@ public:
     Answer Ask(Question question, MessageKind kind, const std::string& text, const std::string& caption) override;
     void Beep() override {}
     void SetBusy(bool) override {}
+    void ShowNote(const std::string& text) override;
 
 private:
     ProgressState m_state = ProgressState::Closed;
