@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -119,6 +121,16 @@ void QtUserInterface::SetBusy(bool busy)
     } else if (m_busy > 0 && --m_busy == 0) {
         QGuiApplication::restoreOverrideCursor();
     }
+}
+
+} // namespace plu
+
+namespace plu {
+
+void QtUserInterface::ShowNote(const std::string& text)
+{
+    if (auto* window = qobject_cast<QMainWindow*>(m_mainWindow))
+        window->statusBar()->showMessage(FromCoreText(text));
 }
 
 } // namespace plu

@@ -36,6 +36,8 @@ public:
     Answer Ask(Question question, MessageKind kind, const std::string& text, const std::string& caption) override;
     void Beep() override;
     void SetBusy(bool busy) override;
+    // In the main window's status bar.
+    void ShowNote(const std::string& text) override;
 
 private:
     QWidget* DialogParent() const;

@@ -174,6 +174,33 @@ TEST_F(SafeSaves, AStaleTemporaryOfTheSameTargetGoesWithTheNextSave)
         EXPECT_TRUE(fs::exists(dir / kept)) << kept;
 }
 
+TEST_F(SafeSaves, ACheckChangesNothingAndForetellsTheSave)
+{
+    WriteFile(dir / "old.PLU", "old");
+    const auto stamp = fs::last_write_time(dir / "old.PLU");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    WriteFile(dir / "plain", "x");
+    std::string error;
+    EXPECT_TRUE(CheckFileWritable(dir / "old.PLU", error)) << error;
+    EXPECT_EQ(ReadFile(dir / "old.PLU"), "old");
+    EXPECT_EQ(fs::last_write_time(dir / "old.PLU"), stamp);
+    EXPECT_TRUE(CheckFileWritable(dir / "new.PLU", error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "new.PLU"));
+
+    // Where the check refuses, the save fails with the same words.
+    const fs::path refused[] = {"", dir / "fifo", dir / "plain" / "x.PLU", dir / "missing" / "x.PLU",
+                                dir / (std::string(300, 'x') + ".PLU")};
+    for (const auto& path : refused) {
+        SCOPED_TRACE(path.string());
+        std::string checkError, saveError;
+        EXPECT_FALSE(CheckFileWritable(path, checkError));
+        EXPECT_FALSE(WriteFileAtomically(path, "x", saveError));
+        EXPECT_EQ(checkError, saveError);
+    }
+    EXPECT_EQ(fs::symlink_status(dir / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(Hidden(), std::vector<std::string>{});
+}
+
 TEST(TraceFile, DebugLogIsReplacedWholeOrNotAtAllAndAFailureIsNoted)
 {
     const fs::path dir = test::FreshDir("trace");
