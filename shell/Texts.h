@@ -107,7 +107,8 @@ inline constexpr const char* kConfigUnreadableText = "SYSTEM.CFG cannot be read 
 inline constexpr const char* kConfigDefaultsSuffix = "); using the defaults";
 
 // Raw text from a file (a cell) quoted in a message: at most this many
-// characters, control and non-ASCII bytes written as \xNN, "..." when cut.
+// characters, control and non-ASCII bytes written as \xNN, a backslash as \\,
+// "..." when cut.
 inline constexpr std::size_t kQuotedTextWidth = 32;
 std::string QuoteRawText(std::string_view raw, std::size_t width = kQuotedTextWidth);
 

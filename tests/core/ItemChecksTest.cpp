@@ -112,6 +112,7 @@ TEST(ItemChecks, ACellQuotedInAMessageIsClippedWithControlBytesEscaped)
     const std::pair<std::string, std::string> cases[] = {
         {std::string("a\x01\tb\x7f\0", 6), "a\\x01\\x09b\\x7f\\x00"},
         {"x\xe9\x9b[2J", "x\\xe9\\x9b[2J"}, // bytes above 127 too: no terminal controls get through
+        {"a\\x01", "a\\\\x01"},                 // a backslash in the text cannot pass for an escape
         {std::string(10000, 'z'), std::string(32, 'z') + "..."},
         {std::string(30, 'z') + "\x02\x02", std::string(30, 'z') + "..."}, // an escape is never cut in half
     };
