@@ -29,6 +29,14 @@ struct Env {
     // The main link component (tracing on, as in the window), made on first use.
     TKodoIBusComm& Link();
 
+    // True once Ctrl+C was pressed; asked after steps that are no link wait,
+    // such as reading a file.
+    bool Interrupted()
+    {
+        Ui.ProcessEvents();
+        return Ui.Cancelled();
+    }
+
     // Exit status for a command that ran: 130 when SIGINT cancelled it.
     int Result(bool ok) const { return Ui.Cancelled() ? kExitCancelled : ok ? kExitOk : kExitFailed; }
 

@@ -2,12 +2,14 @@
 // go to stderr, data to stdout; see --help.
 #include "app/ctl/Ctl.h"
 #include "link/PortNames.h"
+#include "shell/AtomicFile.h"
 #include "shell/Locale.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace plu::ctl {
 namespace {
@@ -26,6 +28,8 @@ void PrintHelp(std::FILE* out)
         std::fprintf(out, "  plumctl [--home DIR] %s %s\n", command.Name, command.Usage);
     std::fprintf(out,
                  "\n--home DIR   use DIR as the program directory (SYSTEM.CFG, DEBUG.LOG, Data, duFile, Temp)\n"
+                 "download     sends the item file set FILE, or with --empty empty tables (which clears the\n"
+                 "             register's range); download parameters sends the block from SYSTEM.CFG\n"
                  "exit status: 0 success, 1 the command failed, 2 bad usage, 130 cancelled by Ctrl+C\n");
 }
 
@@ -97,6 +101,8 @@ int main(int argc, char** argv)
     if (args[0] == "--home") {
         if (args.size() < 2)
             return UsageError("--home needs a directory");
+        if (auto problem = plu::CheckHomeDir(args[1]); !problem.empty())
+            return UsageError(problem);
         home = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -108,13 +114,23 @@ int main(int argc, char** argv)
         return UsageError("unknown command '" + args[0] + "'");
 
     plu::InitDecimalSeparatorFromLocale();
-    Env env;
-    env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
-    env.Ui.SetCodePage(&env.Context.Codes);
-    env.Args.assign(args.begin() + 1, args.end());
-    if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
-        std::printf("usage: plumctl [--home DIR] %s %s\n", command->Name, command->Usage);
-        return kExitOk;
+    plu::IgnoreFileSizeSignal();
+    // Whatever a command meets that it did not expect ends it with its reason
+    // and exit 1, never with an abort.
+    try {
+        Env env;
+        env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
+        env.Ui.SetCodePage(&env.Context.Codes);
+        env.Args.assign(args.begin() + 1, args.end());
+        if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
+            std::printf("usage: plumctl [--home DIR] %s %s\n", command->Name, command->Usage);
+            return kExitOk;
+        }
+        if (!env.Context.ConfigWarning.empty())
+            std::fprintf(stderr, "%s\n", env.Context.ConfigWarning.c_str());
+        return command->Run(env);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plumctl: %s\n", e.what());
+        return kExitFailed;
     }
-    return command->Run(env);
 }
