@@ -1,8 +1,10 @@
 // plumanager: the PLU manager's window.
-//   plumanager [--home DIR] [--demo]
+//   plumanager [--home DIR] [--demo [--sell N]]
 // --home DIR  use DIR as the program directory instead of the executable's
 // --demo      answer as a register: a simulated one on a private pseudo-terminal,
-//             reached through the configured port for this run only
+//             reached through the configured port for this run only; it rings
+//             up some receipts at start (--sell N: N of them), so its reports
+//             hold real-looking figures
 #include "app/ui/MainForm.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
@@ -12,6 +14,7 @@
 #include "sim/DemoLinks.h"
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
+#include "sim/Sales.h"
 #include "sim/SimulatorSetup.h"
 
 #include <QApplication>
@@ -20,7 +23,9 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,6 +83,7 @@ int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> home;
     bool demo = false;
+    int demoReceipts = 20;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             home = argv[++i];
@@ -87,8 +93,16 @@ int main(int argc, char** argv)
             }
         } else if (std::strcmp(argv[i], "--demo") == 0) {
             demo = true;
+        } else if (std::strcmp(argv[i], "--sell") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || count < 0 || count > 100000) {
+                std::fprintf(stderr, "plumanager: --sell takes a number of receipts\n");
+                return 2;
+            }
+            demoReceipts = static_cast<int>(count);
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: plumanager [--home DIR] [--demo]\n");
+            std::printf("usage: plumanager [--home DIR] [--demo [--sell N]]\n");
             return 0;
         } else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) {
             std::fprintf(stderr, "plumanager: unknown option '%s'\n", argv[i]);
@@ -124,11 +138,13 @@ int main(int argc, char** argv)
             QMessageBox::critical(nullptr, "plumanager", QString::fromStdString("The demo register cannot start: " + error));
             return 1;
         }
-        if (firstRun)
-            simulator->WithState([](plu::sim::RegisterState& state) {
+        const auto seed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        simulator->WithState([&](plu::sim::RegisterState& state) {
+            if (firstRun)
                 plu::sim::SeedSampleItems(state);
-                return 0;
-            });
+            // The day's trade so far, so the reports have figures to show.
+            return plu::sim::RingUpReceipts(state, demoReceipts, seed);
+        });
         overrides[context.PortNumber] = linkPath.string();
         titleSuffix = QString("(demo register on %1)").arg(QString::fromStdString(plu::CommNameFor(context.PortNumber)));
     }

@@ -50,6 +50,8 @@ struct Command {
     const char* Name;
     const char* Usage; // one line: arguments after the name
     CommandFunction Run;
+    // A command made of subcommands (report) lists them here for --help.
+    const std::vector<Command>& (*Subcommands)() = nullptr;
 };
 
 // Registration happens in static initialisers of the command files.
@@ -69,3 +71,6 @@ bool ParseIntArg(const std::string& text, long long low, long long high, long lo
 #define PLUMCTL_CONCAT(a, b) PLUMCTL_CONCAT2(a, b)
 #define PLUMCTL_COMMAND(name, usage, function) \
     static const bool PLUMCTL_CONCAT(registered_, __LINE__) = ::plu::ctl::RegisterCommand({name, usage, function})
+#define PLUMCTL_COMMAND_WITH_SUBCOMMANDS(name, usage, function, subcommands) \
+    static const bool PLUMCTL_CONCAT(registered_, __LINE__) = \
+        ::plu::ctl::RegisterCommand({name, usage, function, subcommands})

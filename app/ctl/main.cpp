@@ -20,12 +20,23 @@ std::vector<Command>& Table()
     return table;
 }
 
+// One line per command, or per subcommand of a command made of them.
+void PrintUsage(std::FILE* out, const char* indent, const Command& command)
+{
+    if (!command.Subcommands) {
+        std::fprintf(out, "%splumctl [--home DIR] %s %s\n", indent, command.Name, command.Usage);
+        return;
+    }
+    for (const auto& sub : command.Subcommands())
+        std::fprintf(out, "%splumctl [--home DIR] %s %s %s\n", indent, command.Name, sub.Name, sub.Usage);
+}
+
 void PrintHelp(std::FILE* out)
 {
     std::fprintf(out, "usage: plumctl [--home DIR] COMMAND [ARGS]\n\ncommands:\n");
     auto commands = Commands();
     for (const auto& command : commands)
-        std::fprintf(out, "  plumctl [--home DIR] %s %s\n", command.Name, command.Usage);
+        PrintUsage(out, "  ", command);
     std::fprintf(out,
                  "\n--home DIR   use DIR as the program directory (SYSTEM.CFG, DEBUG.LOG, Data, duFile, Temp)\n"
                  "download     sends the item file set FILE, or with --empty empty tables (which clears the\n"
@@ -123,7 +134,8 @@ int main(int argc, char** argv)
         env.Ui.SetCodePage(&env.Context.Codes);
         env.Args.assign(args.begin() + 1, args.end());
         if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
-            std::printf("usage: plumctl [--home DIR] %s %s\n", command->Name, command->Usage);
+            std::printf("usage:\n");
+            PrintUsage(stdout, "  ", *command);
             return kExitOk;
         }
         if (!env.Context.ConfigWarning.empty())

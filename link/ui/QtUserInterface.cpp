@@ -131,7 +131,7 @@ namespace plu {
 void QtUserInterface::ShowNote(const std::string& text)
 {
     if (auto* window = qobject_cast<QMainWindow*>(m_mainWindow))
-        window->statusBar()->showMessage(FromCoreText(text));
+        window->statusBar()->showMessage(Text(text));
 }
 
 } // namespace plu

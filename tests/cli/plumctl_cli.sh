@@ -275,5 +275,46 @@ for bad in "G 8" "12345 1" "FFFF 2" "0 -1" "0"; do
   check "dump refuses '$bad' with exit 2" $((rc != 2))
 done
 
+# --- reports: upload, list and delete against a register that has sold something
+h=$work/reports; home_with_port "$h" "$work/tty-rpt"; start_sim "$work/tty-rpt" --sell 15
+sed -i 's/^BaudRate=0/BaudRate=4/' "$h/SYSTEM.CFG"
+out=$("$ctl" --home "$h" report upload xrpt 2>"$work/err"); rc=$?
+check "report upload succeeds" $((rc != 0))
+check "report upload steps" "$([ "$(cat "$work/err")" = $'Connect...\nCheck ecr status...\nUpload daily report...\nDisconnect...' ]; echo $?)"
+check "report upload prints the new entry" \
+  "$([[ $out =~ ^XRPT$'\t'1$'\t'$h/duFile/[0-9]{8}/upXRpt_[0-9]{6}_[0-9]{6}\.hex$ ]]; echo $?)"
+first=$(cut -f3 <<<"$out")
+check "a daily report is 512 bytes" "$([ "$(stat -c %s "$first")" -eq 512 ]; echo $?)"
+check "the list file holds the entry at once" "$(grep -q $'^1\t1\t'"$first"$'\t\t\t\r$' "$h/Data/XRpt.txt"; echo $?)"
+"$ctl" --home "$h" report upload XRPT >/dev/null 2>&1
+out=$("$ctl" --home "$h" report list Xrpt)
+check "report list prints RECV_ID and RECV_FILE" "$([ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = '1 2 ' ] && [ "$(head -n 1 <<<"$out" | cut -f2)" = "$first" ]; echo $?)"
+"$ctl" --home "$h" report delete xrpt 1 2>/dev/null; rc=$?
+check "report delete succeeds" $((rc != 0))
+check "report delete keeps the file" "$([ -f "$first" ]; echo $?)"
+check "report delete writes the list" "$(! grep -q "$first" "$h/Data/XRpt.txt" && [ "$("$ctl" --home "$h" report list xrpt | cut -f1)" = 2 ]; echo $?)"
+"$ctl" --home "$h" report delete xrpt 1 >/dev/null 2>&1; rc=$?
+check "deleting an id the list lacks fails with 1" $((rc != 1))
+"$ctl" --home "$h" report list PLU >/dev/null 2>&1; rc=$?
+check "a text naming no kind exits 2" $((rc != 2))
+out=$("$ctl" --home "$h" report upload all 2>"$work/err"); rc=$?
+check "report upload all succeeds" $((rc != 0))
+check "upload all ends with its message" "$(tail -n 1 "$work/err" | grep -qx 'Upload all report OK'; echo $?)"
+check "upload all prints six entries" "$([ "$(cut -f1 <<<"$out" | sort | tr '\n' ' ')" = 'CLERKRPT DEPRPT DRAWERRPT RECYRPT XPLURPT XRPT ' ]; echo $?)"
+plu=$(grep '^XPLURPT' <<<"$out" | cut -f3)
+check "a PLU report is 256 + 429 x 238 bytes" "$([ "$(stat -c %s "$plu")" -eq $((256 + 429 * 238)) ]; echo $?)"
+
+# --- reports from a register that refuses everything, and one with a hex digit in its daily block
+h=$work/reports-nak; home_with_port "$h" "$work/tty-rpt-nak"; start_sim "$work/tty-rpt-nak" --nak always
+"$ctl" --home "$h" report upload all >/dev/null 2>"$work/err"; rc=$?
+check "upload all with failed rows exits 1" $((rc != 1))
+check "upload all shows six connect errors, then its message" \
+  "$([ "$(grep -c '^Connect...Error!$' "$work/err")" -eq 6 ] && tail -n 1 "$work/err" | grep -qx 'Upload all report OK'; echo $?)"
+check "upload all writes the six lists, empty" "$([ "$(cat "$h"/Data/*.txt | grep -c '^RECV_ID')" -eq 6 ] && [ "$(cat "$h"/Data/*.txt | wc -l)" -eq 6 ]; echo $?)"
+h=$work/reports-hex; home_with_port "$h" "$work/tty-rpt-hex"; start_sim "$work/tty-rpt-hex" --sell 3 --daily-hex
+file=$("$ctl" --home "$h" report upload drawerrpt 2>/dev/null | cut -f3)
+check "the daily block carries a hex digit at byte 282" "$([ "$(od -An -tx1 -j282 -N1 "$file" | tr -d ' ' | cut -c2)" = c ]; echo $?)"
+check "the cash report leaves Test.hex" "$(cmp -s "$file" "$h/Test.hex"; echo $?)"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
