@@ -8,6 +8,9 @@
 #include "link/ui/DataDlg.h"
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "reports/ReportCommands.h"
+#include "reports/ui/ReportFrames.h"
+#include "reports/ui/TReportFrame.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
 #include "transfer/ItemTableChecks.h"
@@ -19,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeySequence>
@@ -26,6 +30,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -45,12 +50,14 @@ QList<QKeySequence> HiddenKeys(Qt::Key functionKey)
 } // namespace
 
 TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrides, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides))
+    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides)),
+      m_reportLists(context.Dirs.DataDir)
 {
     setObjectName("MainForm");
     m_link = std::make_unique<TKodoIBusComm>(m_ui, m_context.Dirs.DebugLog(), MakePortResolver());
     m_link->TraceEnabled = true;
     m_ui.OnCancel = [this] { m_link->Cancel(); };
+    m_reportContext.reset(new ReportContext{m_context, m_ui, *m_link, m_ecr.Status, m_ecr.WorkStream, m_reportLists});
 
     CreateActions();
     CreateMenus();
@@ -79,6 +86,13 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     connect(Action("DownloadItem"), &QAction::triggered, this, &TMainForm::DownloadItemClick);
     connect(Action("UploadItem"), &QAction::triggered, this, &TMainForm::UploadItemClick);
     connect(Action("ParameterItem"), &QAction::triggered, this, &TMainForm::ParameterItemClick);
+    for (const auto& info : ReportKinds()) {
+        QAction* open = Action(info.MenuName);
+        open->setEnabled(true);
+        connect(open, &QAction::triggered, this, [this, kind = info.Kind] { OpenReportFrame(kind); });
+    }
+    Action("mnuUploadallRpt")->setEnabled(true);
+    connect(Action("mnuUploadallRpt"), &QAction::triggered, this, &TMainForm::mnuUploadallRptClick);
     auto* uploadDataRange = new QShortcut(this);
     uploadDataRange->setKeys(HiddenKeys(Qt::Key_F6));
     uploadDataRange->setObjectName("UploadDataRangeKey");
@@ -254,12 +268,20 @@ void TMainForm::CreateDataArea()
     auto* pnlOwn = new QFrame(m_dataSplitter);
     pnlOwn->setObjectName("pnlOwn");
     pnlOwn->setFrameShape(QFrame::StyledPanel);
+    m_reportPanel = pnlOwn;
     auto* reportLayout = new QVBoxLayout(pnlOwn);
     reportLayout->setContentsMargins(2, 2, 2, 2);
     m_reportTitle = new QLabel(tr("Report"), pnlOwn);
     m_reportTitle->setObjectName("LabelEffect1");
+    QFont titleFont = m_reportTitle->font();
+    titleFont.setBold(true);
+    m_reportTitle->setFont(titleFont);
     reportLayout->addWidget(m_reportTitle);
-    reportLayout->addStretch();
+    // One frame at a time fills the rest of the panel.
+    m_reportFrameStack = new QStackedWidget(pnlOwn);
+    m_reportFrameStack->setObjectName("ReportFrames");
+    m_reportFrameStack->addWidget(new QWidget);
+    reportLayout->addWidget(m_reportFrameStack, 1);
     m_dataSplitter->setHandleWidth(5);
     m_dataSplitter->setCollapsible(1, true);
     m_dataSplitter->setStretchFactor(0, 1);
@@ -281,6 +303,46 @@ void TMainForm::SetTitleSuffix(const QString& suffix)
     auto* note = new QLabel(suffix, statusBar());
     note->setObjectName("RunNote");
     statusBar()->addPermanentWidget(note);
+}
+
+void TMainForm::OpenReportFrame(ReportKind kind)
+{
+    TReportFrame*& frame = m_reportFrames[static_cast<std::size_t>(kind)];
+    if (!frame) {
+        frame = MakeReportFrame(kind, *m_reportContext, m_reportFrameStack);
+        m_reportFrameStack->addWidget(frame);
+    }
+    frame->LoadList();
+    frame->HideSummary();
+    m_reportFrameStack->setCurrentWidget(frame);
+    // The title is the menu command's caption without its first "&".
+    QString caption = Action(InfoOf(kind).MenuName)->text();
+    if (const auto at = caption.indexOf('&'); at >= 0)
+        caption.remove(at, 1);
+    m_reportTitle->setText(caption);
+    // The panel opens over the item grids: as high as the data area, less 2 pixels.
+    const QList<int> sizes = m_dataSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int panel = std::max(m_dataSplitter->height() - 2, 0);
+    m_dataSplitter->setSizes({std::max(total - panel, 0), std::min(panel, total)});
+}
+
+void TMainForm::mnuUploadallRptClick()
+{
+    m_ui.SetBusy(true);
+    UploadAllReports(*m_reportContext);
+    m_ui.SetBusy(false);
+    for (TReportFrame* frame : m_reportFrames)
+        if (frame)
+            frame->RefreshList();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    std::string error;
+    if (!m_reportLists.SaveUnsavedLists(error))
+        m_ui.ShowMessage(MessageKind::Error, std::string(kReportListNotWrittenText) + "\n" + m_ui.FromSystemText(error), {});
+    QMainWindow::closeEvent(event);
 }
 
 void TMainForm::AboutItemClick() { m_aboutBox->exec(); }
