@@ -49,7 +49,7 @@ TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext
     m_print.ChoosePdfFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr("Print to a PDF file"), suggested, tr("PDF files (*.pdf)"));
     };
-    m_print.OpenPdf = [](const QString& pdf) { QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)); };
+    m_print.OpenPdf = [](const QString& pdf) { return QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)); };
 }
 
 ReportPageView* TPageReportFrame::PaintBox() const { return m_scrollBox->PaintBox(); }
@@ -126,7 +126,8 @@ void TPageReportFrame::PrintToPdfFile(const PageLayout& paperPage)
         Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(error));
         return;
     }
-    m_print.OpenPdf(pdf);
+    if (!m_print.OpenPdf(pdf))
+        Ui().ShowMessage(MessageKind::Information, kPdfNotOpenedText + Ui().FromSystemText(pdf.toStdString()));
 }
 
 } // namespace plu

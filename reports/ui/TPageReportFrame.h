@@ -33,7 +33,8 @@ public:
         std::function<bool(const PageLayout& paperPage, std::string& error)> PrintOnPrinter;
         // The PDF file to print into, suggested first; empty when the user cancels.
         std::function<QString(const QString& suggested)> ChoosePdfFile;
-        std::function<void(const QString& pdf)> OpenPdf;
+        // Opens the file in the desktop's viewer; false when none could be started.
+        std::function<bool(const QString& pdf)> OpenPdf;
     };
 
     PageKind Page() const { return m_page; }

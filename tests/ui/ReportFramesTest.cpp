@@ -352,7 +352,10 @@ TEST_F(ReportFrames, PrintWithoutAPrinterOffersAPdfFileAndOpensIt)
                               EXPECT_TRUE(suggested.endsWith("/upXRpt_240315_130559.pdf")) << suggested.toStdString();
                               return QString::fromStdString(pdf.string());
                           },
-                          [&](const QString& file) { opened.push_back(file); }});
+                          [&](const QString& file) {
+                              opened.push_back(file);
+                              return opened.size() == 1;
+                          }});
     MessageBoxes boxes;
     boxes.Answer(QMessageBox::No);
     QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
@@ -367,6 +370,12 @@ TEST_F(ReportFrames, PrintWithoutAPrinterOffersAPdfFileAndOpensIt)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toStdString(), pdf.string());
     EXPECT_TRUE(test::ReadFile(pdf).starts_with("%PDF"));
+    // Without a program to show it, the user is told where the printout is.
+    boxes.Answer(QMessageBox::Yes);
+    QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 4u);
+    EXPECT_EQ(boxes.Seen[3].Text, QString::fromStdString("No program to show PDF files was found. The printout is in " +
+                                                         pdf.string()));
     if (const QString shots = qEnvironmentVariable("PLUM_SCREENSHOT_DIR"); !shots.isEmpty())
         fs::copy_file(pdf, shots.toStdString() + "/report-frame-printout.pdf", fs::copy_options::overwrite_existing);
 }
