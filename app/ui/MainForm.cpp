@@ -104,7 +104,13 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     Action("PreferencesBtn")->setVisible(showParameter);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Ended without closing the window (a signal, the end of the event loop):
+    // the lists whose writing failed get their last try here.
+    std::string error;
+    m_reportLists.SaveUnsavedLists(error);
+}
 
 TKodoIBusComm::DeviceResolver TMainForm::MakePortResolver() const
 {

@@ -271,7 +271,8 @@ TEST_F(ReportListsOnDisk, TheEndOfARunWritesOnlyAListWhoseWritingFailed)
 {
     ReportLists lists(home / "Data");
     ASSERT_TRUE(lists.Append(ReportKind::DepRpt, "/r/d.hex", error)) << error;
-    // A directory in the way: the entry stays in memory, the list is unsaved.
+    // A directory in the way of an open list: the entry stays in memory, the list is unsaved.
+    ASSERT_NE(lists.Open(ReportKind::XRpt, error), nullptr) << error;
     fs::create_directory(ListFile("XRpt.txt"));
     EXPECT_FALSE(lists.Append(ReportKind::XRpt, "/r/x.hex", error));
     EXPECT_TRUE(lists.Unsaved(ReportKind::XRpt));
