@@ -106,6 +106,12 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
 
 TMainForm::~TMainForm()
 {
+    // The frames show the report lists, which go with the window's members:
+    // they go first.
+    for (TReportFrame*& frame : m_reportFrames) {
+        delete frame;
+        frame = nullptr;
+    }
     // Ended without closing the window (a signal, the end of the event loop):
     // the lists whose writing failed get their last try here.
     std::string error;

@@ -38,4 +38,7 @@ TfrmDepRpt::TfrmDepRpt(ReportContext& context, QWidget* parent)
     SetContent(m_scrollBox);
 }
 
+// The grid shows the cells, which go with the frame's members: it goes first.
+TfrmDepRpt::~TfrmDepRpt() { delete m_scrollBox; }
+
 } // namespace plu

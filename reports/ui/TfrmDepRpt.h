@@ -15,6 +15,7 @@ class TfrmDepRpt : public TReportFrame {
     Q_OBJECT
 public:
     explicit TfrmDepRpt(ReportContext& context, QWidget* parent = nullptr);
+    ~TfrmDepRpt() override;
 
     // DeptmentGrid: the report's departments, one row each.
     ItemGridView* Grid() const { return m_grid; }

@@ -31,4 +31,7 @@ TfrmRecyRpt::TfrmRecyRpt(ReportContext& context, QWidget* parent)
     SetContent(m_grid);
 }
 
+// The grid shows the cells, which go with the frame's members: it goes first.
+TfrmRecyRpt::~TfrmRecyRpt() { delete m_grid; }
+
 } // namespace plu

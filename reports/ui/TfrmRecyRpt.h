@@ -13,6 +13,7 @@ class TfrmRecyRpt : public TReportFrame {
     Q_OBJECT
 public:
     explicit TfrmRecyRpt(ReportContext& context, QWidget* parent = nullptr);
+    ~TfrmRecyRpt() override;
 
     // RecyGrid: the report's deposit entries, one row each.
     ItemGridView* Grid() const { return m_grid; }

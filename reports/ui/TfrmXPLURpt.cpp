@@ -24,4 +24,7 @@ TfrmXPLURpt::TfrmXPLURpt(ReportContext& context, QWidget* parent)
     SetContent(m_grid);
 }
 
+// The grid shows the cells, which go with the frame's members: it goes first.
+TfrmXPLURpt::~TfrmXPLURpt() { delete m_grid; }
+
 } // namespace plu

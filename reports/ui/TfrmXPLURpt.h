@@ -12,6 +12,7 @@ class TfrmXPLURpt : public TReportFrame {
     Q_OBJECT
 public:
     explicit TfrmXPLURpt(ReportContext& context, QWidget* parent = nullptr);
+    ~TfrmXPLURpt() override;
 
     // PLUGrid: the report's PLUs, one row each.
     ItemGridView* Grid() const { return m_grid; }

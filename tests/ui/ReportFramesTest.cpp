@@ -252,7 +252,13 @@ TEST_F(ReportFrames, ShowPaintsTheCurrentEntryAlsoWhenSortedAndDeleteKeepsTheFil
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     ASSERT_EQ(ShownIds(*frame), (std::vector<qlonglong>{9, 4}));
+    // Several rows may be selected; they are named as entries of the list, in the grid's order.
     ClickRow(*frame, 0);
+    QTest::mouseClick(frame->ListGrid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      frame->ListGrid()->visualRect(frame->ListGrid()->model()->index(1, 2)).center());
+    EXPECT_EQ(frame->SelectedEntries(), (std::vector<int>{1, 0}));
+    ClickRow(*frame, 0);
+    EXPECT_EQ(frame->SelectedEntries(), (std::vector<int>{1}));
     MessageBoxes boxes;
     QTest::mouseClick(frame->ShowButton(), Qt::LeftButton);
     EXPECT_TRUE(boxes.Seen.empty());
