@@ -127,7 +127,8 @@ void TPageReportFrame::PrintToPdfFile(const PageLayout& paperPage)
         return;
     }
     if (!m_print.OpenPdf(pdf))
-        Ui().ShowMessage(MessageKind::Information, kPdfNotOpenedText + Ui().FromSystemText(pdf.toStdString()));
+        Ui().ShowMessage(MessageKind::Information, kPdfNotOpenedText + Ui().FromSystemText(pdf.toStdString()),
+                         UiTexts().sInfo);
 }
 
 } // namespace plu
