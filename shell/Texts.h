@@ -95,4 +95,10 @@ inline constexpr const char* kPortNotSavedText = "The port could not be stored i
 inline constexpr const char* kParametersNotSavedText = "The parameters could not be saved in SYSTEM.CFG.";
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
 
+// The download preview's sentences; counts and ranges follow them.
+inline constexpr const char* kPreviewStopText = "The download would stop here: ";
+inline constexpr const char* kPreviewStockText = "The register's PLUs carry stock: the download writes every PLU of";
+inline constexpr const char* kPreviewNoPluText = "Nothing would be written: no PLU differs from the register's in";
+inline constexpr const char* kPreviewNoDepartmentText = "Nothing would be written: no department differs from the register's.";
+
 } // namespace plu

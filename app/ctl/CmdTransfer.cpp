@@ -1,5 +1,6 @@
 // plumctl download and upload: the Download and Upload commands of the window,
 // on the item file set named by --items.
+#include "app/ctl/CmdPreview.h"
 #include "app/ctl/Ctl.h"
 #include "items/ItemColumns.h"
 #include "items/ItemFiles.h"
@@ -80,6 +81,7 @@ int RunDownloadCommand(Env& env)
 {
     std::string file;
     TakeOption(env.Args, "--items", file);
+    const bool dryRun = TakeFlag(env.Args, "--dry-run");
     TransferRequest request;
     int usage = 0;
     if (!TakeRange(env, request, usage))
@@ -90,6 +92,8 @@ int RunDownloadCommand(Env& env)
     if (!LoadTables(tables, file))
         return kExitFailed;
     TransferContext ctx = MakeTransferContext(env.Context, env.Ui, env.Link(), tables);
+    if (dryRun)
+        return PreviewDownload(env, ctx, request);
     return env.Result(RunDownload(ctx, request));
 }
 
@@ -130,7 +134,7 @@ int RunUploadCommand(Env& env)
 
 } // namespace
 
-PLUMCTL_COMMAND("download", "plu|department|recycling|parameters [--items FILE] [--from N] [--to M]",
+PLUMCTL_COMMAND("download", "plu|department|recycling|parameters [--items FILE] [--from N] [--to M] [--dry-run]",
                 RunDownloadCommand);
 PLUMCTL_COMMAND("upload", "KINDS --items FILE [--from N] [--to M]   (KINDS: comma list of plu,department,recycling)",
                 RunUploadCommand);

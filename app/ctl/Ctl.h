@@ -5,6 +5,7 @@
 #include "link/KodoIBusComm.h"
 #include "shell/AppContext.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ bool RegisterCommand(const Command& command);
 const std::vector<Command>& Commands();
 
 int UsageError(const std::string& message);
+
+// The whole of a file the user named; false with "<path>: <reason>" when it
+// cannot be read (missing, a directory, no permission).
+bool ReadUserFile(const std::filesystem::path& path, std::string& content, std::string& error);
 
 // Small argument helpers: "--name VALUE" and "--flag" anywhere in Args.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace plu::ctl {
@@ -54,6 +55,28 @@ int UsageError(const std::string& message)
     std::fprintf(stderr, "plumctl: %s\n", message.c_str());
     std::fprintf(stderr, "Try 'plumctl --help'.\n");
     return kExitUsage;
+}
+
+bool ReadUserFile(const std::filesystem::path& path, std::string& content, std::string& error)
+{
+    content.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int err = errno;
+    std::fclose(file);
+    if (failed) {
+        error = path.string() + ": " + std::strerror(err);
+        return false;
+    }
+    return true;
 }
 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
