@@ -451,8 +451,9 @@ std::vector<std::string> FormatTrace(const std::vector<TraceEntry>& entries)
     for (const TraceEntry& entry : entries)
         lines.push_back(FormatTraceEntry(entry));
     const TraceSummary summary = SummariseTrace(entries);
-    std::string closing = std::to_string(summary.Transmissions) + " transmissions, " + std::to_string(summary.Retries) +
-                          " of them repeated, " + std::to_string(summary.Unanswered) + " without an answer";
+    std::string closing = std::to_string(summary.Transmissions) + (summary.Transmissions == 1 ? " transmission, " : " transmissions, ") +
+                          std::to_string(summary.Retries) + " of them repeated, " + std::to_string(summary.Unanswered) +
+                          " without an answer";
     if (summary.Marked > 0)
         closing += "; " + std::to_string(summary.Marked) + " marked !! (damaged or cut short)";
     lines.push_back(closing + ".");
