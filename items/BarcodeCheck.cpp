@@ -27,4 +27,10 @@ std::optional<CheckDigitError> WrongCheckDigit(std::string_view barcode)
     return CheckDigitError{symbology, found, expected};
 }
 
+std::string CheckDigitHint(const CheckDigitError& error)
+{
+    return std::string(error.Symbology) + " check digit should be " + std::to_string(error.Expected) + ", not " +
+           std::to_string(error.Found) + " (in-store codes need none).";
+}
+
 } // namespace plu

@@ -5,10 +5,19 @@
 //
 // A wrong check digit is only ever pointed out, never refused: in-store codes
 // (weighed goods, own numbering) need not carry one.
+#include "items/ItemColumns.h"
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace plu {
+
+// The barcode columns: PLU column 4 and the recycling grid's column 2.
+inline bool IsBarcodeColumn(GridKind kind, int col)
+{
+    return (kind == GridKind::Plu && col == 4) || (kind == GridKind::Recy && col == 2);
+}
 
 struct CheckDigitError {
     const char* Symbology; // "EAN-8", "UPC-A" or "EAN-13"
@@ -23,5 +32,8 @@ int ExpectedCheckDigit(std::string_view body);
 // check digit of the others: what was found and what was expected. Any other
 // text (shorter, longer, not all digits) is not checked and gives nullopt.
 std::optional<CheckDigitError> WrongCheckDigit(std::string_view barcode);
+
+// "EAN-13 check digit should be 5, not 2 (in-store codes need none)."
+std::string CheckDigitHint(const CheckDigitError& error);
 
 } // namespace plu

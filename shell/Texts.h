@@ -95,6 +95,13 @@ inline constexpr const char* kPortNotSavedText = "The port could not be stored i
 inline constexpr const char* kParametersNotSavedText = "The parameters could not be saved in SYSTEM.CFG.";
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
 
+// The CSV import and the checks of the item tables.
+inline constexpr const char* kCsvNothingImportedText = "Nothing was imported; the table is unchanged.";
+inline constexpr const char* kCsvImportedText = "records imported. Save the item file to keep them.";
+inline constexpr const char* kCsvRenumberedText =
+    "The item file keeps no numbers: after saving, an item that follows one without a name moves up when the file is read again.";
+inline constexpr const char* kNoProblemsText = "No problems found.";
+
 // The download preview's sentences; counts and ranges follow them.
 inline constexpr const char* kPreviewStopText = "The download would stop here: ";
 inline constexpr const char* kPreviewStockText = "The register's PLUs carry stock: the download writes every PLU of";

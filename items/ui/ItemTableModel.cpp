@@ -1,6 +1,10 @@
 #include "items/ui/ItemTableModel.h"
 
+#include "items/BarcodeCheck.h"
 #include "shell/CodePage.h"
+
+#include <QBrush>
+#include <QColor>
 
 #include <QPointer>
 #include <QTimer>
@@ -136,6 +140,14 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const
         return CellText(index);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && IsBarcodeColumn(m_kind, TableCol(index))) {
+        // A wrong check digit is pointed out, never refused.
+        if (auto wrong = WrongCheckDigit(m_table.Cell(TableCol(index), TableRow(index)))) {
+            if (role == Qt::BackgroundRole)
+                return QBrush(kCheckDigitWarningColor);
+            return QString::fromStdString(CheckDigitHint(*wrong));
+        }
+    }
     return {};
 }
 
