@@ -16,7 +16,6 @@
 namespace plu {
 namespace {
 
-constexpr int kFetchedPerRequest = 7;
 constexpr int kPlainPerBlock = 8;
 constexpr int kChangesPerBlock = 2;
 
