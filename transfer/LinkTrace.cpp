@@ -118,7 +118,8 @@ std::vector<Event> ReadEvents(std::string_view log)
             bool digits = !number.empty() && number.size() <= 4;
             for (char c : number) {
                 digits = digits && c >= '0' && c <= '9';
-                attempt = attempt * 10 + (c - '0');
+                if (digits)
+                    attempt = attempt * 10 + (c - '0');
             }
             if (!digits) {
                 event.What = Event::Kind::Garbled;
