@@ -3,11 +3,11 @@
 // --home DIR  use DIR as the program directory instead of the executable's
 // --demo      answer as a register: a simulated one on a private pseudo-terminal,
 //             reached through the configured port for this run only
+#include "app/ui/MainForm.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
 #include "shell/Locale.h"
 #include "shell/SystemConfig.h"
-#include "shell/ui/MainForm.h"
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"

@@ -9,6 +9,7 @@
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
+#include "transfer/EcrState.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferContext.h"
 
@@ -25,6 +26,7 @@ using SilentUi = test::TestUserInterface;
 struct Rig {
     std::filesystem::path Dir;
     AppContext App;
+    EcrState Ecr;
     SilentUi Ui;
     sim::RegisterSimulator Simulator;
     std::unique_ptr<TKodoIBusComm> Link;
@@ -45,7 +47,7 @@ struct Rig {
         Link = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(), [device](const std::string&) { return device; });
         Link->TraceEnabled = true;
         DownloadChecks checks{[](int, int) { return true; }, [] { return true; }, [] { return true; }};
-        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ui, *Link, Tables, checks, 0});
+        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Link, Tables, checks, 0});
         return true;
     }
     ~Rig()

@@ -376,7 +376,7 @@ CsvImportResult ImportCsv(GridKind kind, std::string_view csv, const CodePage& c
                 std::replace(bytes->begin(), bytes->end(), fileDecimal, DecimalSeparator());
             CellVerdict verdict = JudgeCell(kind, col, *bytes);
             if (!verdict.Text) {
-                result.Errors.push_back({record.Line, key, verdict.Reason});
+                result.Errors.push_back({record.Line, key, codePage.ToUtf8(verdict.Reason)});
                 continue;
             }
             changes.push_back({row, col, std::move(*verdict.Text)});

@@ -37,6 +37,7 @@ char CsvListSeparator();
 std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& codePage);
 std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& codePage, char separator);
 
+// Errors quote the file, so unlike the program's own texts they are UTF-8.
 struct CsvError {
     int Line = 0;          // line of the file where the record starts; 1 is the header
     std::string Column;    // the column's key; empty when the whole record is wrong
@@ -69,8 +70,8 @@ struct CsvImportResult {
 CsvImportResult ImportCsv(GridKind kind, std::string_view csv, const CodePage& codePage, ItemTables& tables);
 
 // What the grid makes of text typed into column col: the text a commit leaves,
-// or the reason it is refused. text is in the code page, with the decimal
-// separator in force.
+// or the reason it is refused (quoting text). text is in the code page, with the
+// decimal separator in force.
 struct CellVerdict {
     std::optional<std::string> Text;
     std::string Reason;

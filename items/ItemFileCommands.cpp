@@ -34,7 +34,10 @@ ItemFileCommands::ItemFileCommands(ItemTables& tables, UserInterface& ui, ItemFi
 {
 }
 
-std::string ItemFileCommands::TitleFor(const std::string& path) const { return m_titleText + "~[" + path + "]"; }
+std::string ItemFileCommands::TitleFor(const std::string& path) const
+{
+    return m_titleText + "~[" + m_ui.FromSystemText(path) + "]";
+}
 
 bool ItemFileCommands::SettleUnsavedChanges()
 {
@@ -91,7 +94,7 @@ bool ItemFileCommands::Open()
         ok = LoadItemFileSet(m_tables, path, error);
     }
     if (!ok) {
-        m_ui.ShowMessage(MessageKind::Error, kCannotReadText + error);
+        m_ui.ShowMessage(MessageKind::Error, kCannotReadText + m_ui.FromSystemText(error));
         return false;
     }
     m_tables.CurrentFileName = path;
@@ -147,7 +150,7 @@ bool ItemFileCommands::WriteSet(const std::string& path)
         ok = WriteItemFileSet(m_tables, path, error);
     }
     if (!ok) {
-        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + error);
+        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error));
         return false;
     }
     m_tables.Modified = false;

@@ -24,11 +24,12 @@ bool ApplyCommSettings(AppContext& context, int portNumber, int baudRateIndex, s
     return true;
 }
 
-std::vector<PortChoice> PortChoices(const TKodoIBusComm::DeviceResolver& resolver, int currentPort)
+std::vector<PortChoice> PortChoices(const TKodoIBusComm::DeviceResolver& resolver, int currentPort,
+                                    const CodePage& codes)
 {
     std::vector<PortChoice> choices{{0, "None"}};
     for (int number = 1; number <= kPortCount; ++number) {
-        const std::string device = resolver(CommNameFor(number));
+        const std::string device = codes.FromUtf8Lossy(resolver(CommNameFor(number)));
         choices.push_back({number, CommNameFor(number) + " (" + (device.empty() ? "no device" : device) + ")"});
     }
     if (currentPort < 0 || currentPort > kPortCount)

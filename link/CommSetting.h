@@ -27,7 +27,9 @@ struct PortChoice {
 // lead to in this run ([Ports], or the demo register). A configured number outside 0..4 has no entry of its own in that
 // list; it gets one more entry at the end ("COM7 (no device)"), so the dialog
 // shows what is configured and OK without a choice keeps it instead of turning
-// it silently into another port.
-std::vector<PortChoice> PortChoices(const TKodoIBusComm::DeviceResolver& resolver, int currentPort);
+// it silently into another port. The labels are texts of codes; a device path
+// is put into it as a path goes into a message.
+std::vector<PortChoice> PortChoices(const TKodoIBusComm::DeviceResolver& resolver, int currentPort,
+                                    const CodePage& codes);
 
 } // namespace plu

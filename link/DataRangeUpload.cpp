@@ -130,7 +130,7 @@ bool UploadDataRange(AppContext& context, TKodoIBusComm& link, UserInterface& ui
     link.ClosePort();
     std::string error;
     if (!WriteFileAtomically(TempLogPath(context.Dirs), listing, error)) {
-        ui.ShowMessage(MessageKind::Error, std::string(kTempLogNotWrittenText) + "\n" + error);
+        ui.ShowMessage(MessageKind::Error, std::string(kTempLogNotWrittenText) + "\n" + ui.FromSystemText(error));
         return false;
     }
     return true;

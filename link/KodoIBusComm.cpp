@@ -136,7 +136,7 @@ void TKodoIBusComm::ShowOpenError()
     if (m_port.LastErrno() == ENODEV && reason.rfind("no device", 0) == 0)
         reason = "No device is configured for " + CommName + " ([Ports] in SYSTEM.CFG).";
     if (!reason.empty())
-        text += "\n" + reason;
+        text += "\n" + m_ui.FromSystemText(reason);
     if (m_port.LastErrno() == EACCES || m_port.LastErrno() == EPERM)
         text += "\nTo use serial ports, add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
     if (m_port.LastErrno() == EBUSY)

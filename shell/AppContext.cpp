@@ -15,6 +15,7 @@ AppContext MakeAppContext(const ProgramDirs& dirs)
     context.PortNumber = comm.PortNumber;
     context.BaudRateIndex = comm.BaudRateIndex;
     context.BuildVariant = 2;
+    context.Codes = CodePage(ReadCodePage(cfg));
     return context;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
-// The program-wide values set up at start-up and shared by every command.
+// The program-wide values set up at start-up and shared by every command: the
+// directories, SYSTEM.CFG's communication settings, the texts. What the program
+// keeps of the register lives above, in transfer/EcrState.h.
+#include "shell/CodePage.h"
 #include "shell/ProgramDir.h"
 #include "shell/Texts.h"
-#include "transfer/TEcrStatus.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace plu {
 
@@ -20,16 +21,15 @@ struct AppContext {
     std::string CompanyNameText;
     // Decides whether the Parameter command is shown: only variant 1 shows it.
     std::uint8_t BuildVariant = 2;
-    // Scratch storage for data read from the register (status block, reports).
-    std::vector<std::uint8_t> WorkStream;
-    // The register's status: every live status read updates part of it, every
-    // report view that decodes a stored status replaces it.
-    TEcrStatus EcrStatus;
     Texts UiTexts;
+    // The code page of every text above and of every text the core makes; the
+    // windows and plumctl's output convert through it.
+    CodePage Codes;
 };
 
 // Start-up steps that do not need a window: resolves nothing itself, reads
-// [Version] CompanyName and [Comm] Port/BaudRate from SYSTEM.CFG in dirs.
+// [Version] CompanyName, [Comm] Port/BaudRate and [Display] CodePage from
+// SYSTEM.CFG in dirs.
 AppContext MakeAppContext(const ProgramDirs& dirs);
 
 } // namespace plu

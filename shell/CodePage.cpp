@@ -116,6 +116,23 @@ std::optional<char> CodePage::ByteOf(char32_t codePoint) const
     return static_cast<char>(it->second);
 }
 
+std::string CodePage::FromUtf8Lossy(std::string_view utf8) const
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto cp = NextUtf8CodePoint(utf8, i);
+        if (!cp) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        out.push_back(ByteOf(*cp).value_or('?'));
+    }
+    return out;
+}
+
 std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const
 {
     std::string out;

@@ -1,7 +1,9 @@
 #pragma once
-// Names are single bytes in the tables, the item files and on the link; the
-// windows show and take them as Unicode through one single-byte code page
-// (SYSTEM.CFG [Display] CodePage, default WINDOWS-1252).
+// Every text in the core holds single bytes of one code page (SYSTEM.CFG
+// [Display] CodePage, default WINDOWS-1252): names in the tables, the item files
+// and on the link, the program's texts, messages. Only the edges convert: the
+// windows to and from Unicode, plumctl on its way to the terminal. AppContext
+// owns the one CodePage of the program.
 //
 // The 256 byte values are converted once through iconv at construction. A byte
 // the code page leaves undefined is shown as the control character of the same
@@ -32,6 +34,9 @@ public:
     // UTF-8 to single bytes; nullopt when a character has no byte in the code
     // page (or the text is not valid UTF-8).
     std::optional<std::string> FromUtf8(std::string_view utf8) const;
+    // UTF-8 from outside the program (a path, a system error text) for a message:
+    // a character without a byte, or a malformed byte, becomes '?'.
+    std::string FromUtf8Lossy(std::string_view utf8) const;
     // One code point, nullopt when the code page cannot hold it.
     std::optional<char> ByteOf(char32_t codePoint) const;
     char32_t CodePointOf(unsigned char byte) const { return m_toUnicode[byte]; }

@@ -95,6 +95,16 @@ inline constexpr const char* kPortNotSavedText = "The port could not be stored i
 inline constexpr const char* kParametersNotSavedText = "The parameters could not be saved in SYSTEM.CFG.";
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
 
+// A report whose packed field holds a hexadecimal letter: "not a decimal field
+// at byte N of <file>", built by concatenation (the path is never a format).
+inline constexpr const char* kNotDecimalFieldText = "not a decimal field at byte ";
+inline constexpr const char* kNotDecimalFieldOfText = " of ";
+
+// Printing the report pages.
+inline constexpr const char* kNoDefaultPrinterText = "No printer is set up. Print to a PDF file instead?";
+inline constexpr const char* kPrintNotStartedText = "The printout could not be started on ";
+inline constexpr const char* kPrintNeedsGuiText = "Printing needs the graphical part of the program.";
+
 // The CSV import and the checks of the item tables.
 inline constexpr const char* kCsvNothingImportedText = "Nothing was imported; the table is unchanged.";
 inline constexpr const char* kCsvImportedText = "records imported. Save the item file to keep them.";

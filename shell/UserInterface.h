@@ -3,6 +3,9 @@
 // implement it with the progress dialog and message boxes; plumctl with lines
 // on stderr. Every command therefore runs the same code from a menu item and
 // from the command line.
+//
+// Every text handed to it holds bytes of the program's code page (CodePage.h);
+// the implementation converts for its screen or terminal.
 #include <string>
 
 namespace plu {
@@ -39,6 +42,10 @@ public:
     virtual void Beep() = 0;
     // The hourglass cursor around long work that blocks the window.
     virtual void SetBusy(bool busy) = 0;
+
+    // A text from outside the program (a path, a system error text, both UTF-8)
+    // put into the code page, to go into a message. Unchanged by default.
+    virtual std::string FromSystemText(const std::string& text) const { return text; }
 };
 
 // Processes events until the user has closed the progress dialog (OK or Cancel).

@@ -6,6 +6,7 @@
 #include "shell/Locale.h"
 #include "shell/Texts.h"
 #include "shell/UserInterface.h"
+#include "transfer/EcrState.h"
 #include "transfer/EcrStatus.h"
 #include "transfer/KindTransfers.h"
 #include "transfer/PackedFields.h"
@@ -155,7 +156,7 @@ bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, Do
     case SessionStart::Connected:
         break;
     }
-    if (!ReadEcrStatus(ctx.Comm, ctx.Ui, ctx.App.WorkStream, ctx.Status()))
+    if (!ReadEcrStatus(ctx.Comm, ctx.Ui, ctx.Ecr.WorkStream, ctx.Status()))
         return false;
 
     const Texts& texts = ctx.App.UiTexts;

@@ -6,9 +6,10 @@
 namespace plu {
 
 // CheckPluNames and CheckDeptNames on tables; CheckDeptTaxes on tables with the
-// TaxInUse of app's register status as it stands when the check runs.
-DownloadChecks ItemTableChecks(AppContext& app, ItemTables& tables, UserInterface& ui);
+// TaxInUse of the register status as it stands when the check runs.
+DownloadChecks ItemTableChecks(const TEcrStatus& status, ItemTables& tables, UserInterface& ui);
 
-TransferContext MakeTransferContext(AppContext& app, UserInterface& ui, TKodoIBusComm& comm, ItemTables& tables);
+TransferContext MakeTransferContext(AppContext& app, EcrState& ecr, UserInterface& ui, TKodoIBusComm& comm,
+                                    ItemTables& tables);
 
 } // namespace plu

@@ -80,6 +80,28 @@ void PackMoney(std::int64_t scaled, std::uint8_t* out)
         PackBcd(static_cast<std::uint64_t>(scaled), 8, out);
 }
 
+long double RoundHalfEvenExtended(long double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    // From 2^63 on every long double is an integer.
+    if (std::fabs(value) >= 0x1p63L)
+        return value;
+    const long double lower = std::floor(value);
+    const long double fraction = value - lower;
+    // Products of a decimal text and a power of ten land a few ulps of a double
+    // off the half. The noise is measured in the value's own binade, so it
+    // shrinks with the value instead of growing with it.
+    long double tolerance = 0;
+    if (value != 0) {
+        const long double ulp = std::ldexp(1.0L, std::ilogb(value) - (std::numeric_limits<double>::digits - 1));
+        tolerance = std::min(4 * ulp, 1.0L / 1024);
+    }
+    if (std::fabs(fraction - 0.5L) <= tolerance)
+        return std::fmod(lower, 2.0L) == 0 ? lower : lower + 1;
+    return fraction < 0.5L ? lower : lower + 1;
+}
+
 std::int64_t RoundHalfEven(double value)
 {
     if (!std::isfinite(value))
@@ -89,16 +111,7 @@ std::int64_t RoundHalfEven(double value)
         return std::numeric_limits<std::int64_t>::max();
     if (value <= -kLimit)
         return std::numeric_limits<std::int64_t>::min();
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    // Products of a decimal text and a power of ten land a few ulps off the half.
-    const double tolerance = 1e-9 * std::max(1.0, std::fabs(value));
-    double rounded;
-    if (std::fabs(fraction - 0.5) <= tolerance)
-        rounded = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-    else
-        rounded = fraction < 0.5 ? lower : lower + 1.0;
-    return static_cast<std::int64_t>(rounded);
+    return static_cast<std::int64_t>(RoundHalfEvenExtended(value));
 }
 
 std::int64_t ScaleReal(double value, int exponent)

@@ -41,8 +41,13 @@ void NegativeMarker(std::uint8_t* out);
 void PackMoney(std::int64_t scaled, std::uint8_t* out);
 
 // Round to the nearest integer, exact halves to the even neighbour. A product
-// that misses a half only by binary noise (1.015 x 100) counts as the half.
+// that misses a half only by binary noise (1.015 x 100) counts as the half:
+// within four units in the last place of the value as a double, never more
+// than 1/1024, so a real fraction such as 12344677.49 is never taken for one.
 std::int64_t RoundHalfEven(double value);
+// The same rounding in extended precision, for the report tax figures; the
+// result stays a long double (no integer limit), infinities and NaN give 0.
+long double RoundHalfEvenExtended(long double value);
 
 // Money between its real value and 10^-decimals units (signed 32-bit, saturated).
 std::int32_t ToScaled(double value, int decimals);

@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "shell/Texts.h"
 #include "shell/UserInterface.h"
+#include "transfer/EcrState.h"
 #include "transfer/EcrStatus.h"
 #include "transfer/KindTransfers.h"
 #include "link/SessionSteps.h"
@@ -31,7 +32,7 @@ bool BeginSession(TransferContext& ctx)
     case SessionStart::Connected:
         break;
     }
-    return ReadEcrStatus(ctx.Comm, ctx.Ui, ctx.App.WorkStream, ctx.Status());
+    return ReadEcrStatus(ctx.Comm, ctx.Ui, ctx.Ecr.WorkStream, ctx.Status());
 }
 
 bool EndSession(TransferContext& ctx)

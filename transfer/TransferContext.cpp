@@ -1,9 +1,9 @@
 #include "transfer/TransferContext.h"
 
-#include "shell/AppContext.h"
+#include "transfer/EcrState.h"
 
 namespace plu {
 
-TEcrStatus& TransferContext::Status() const { return App.EcrStatus; }
+TEcrStatus& TransferContext::Status() const { return Ecr.Status; }
 
 } // namespace plu

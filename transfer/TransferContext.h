@@ -1,6 +1,6 @@
 #pragma once
 // Everything a transfer command and its kind procedures work with: the program's
-// values (port, speed, texts, SYSTEM.CFG, WorkStream and the register status),
+// values (port, speed, texts, SYSTEM.CFG), WorkStream and the register status,
 // the user interface, the link, the item tables and the pre-download checks.
 #include <cstdint>
 #include <functional>
@@ -8,6 +8,7 @@
 namespace plu {
 
 struct AppContext;
+struct EcrState;
 struct ItemTables;
 struct TEcrStatus;
 class TKodoIBusComm;
@@ -24,6 +25,7 @@ struct DownloadChecks {
 
 struct TransferContext {
     AppContext& App;
+    EcrState& Ecr;
     UserInterface& Ui;
     TKodoIBusComm& Comm;
     ItemTables& Tables;

@@ -21,8 +21,8 @@ int RunDetect(Env& env)
     // One line per port tried, with the text its field ends with; a port whose
     // test Ctrl+C ended keeps "Testing...", as in the dialog.
     int testing = 0;
-    auto print = [](int port, const std::string& text) {
-        std::printf("%s : %s\n", CommNameFor(port).c_str(), text.c_str());
+    auto print = [&env](int port, const std::string& text) {
+        std::printf("%s : %s\n", CommNameFor(port).c_str(), env.Ui.TerminalText(text).c_str());
         std::fflush(stdout);
     };
     DetectPortView view;

@@ -6,7 +6,6 @@
 #include "items/ItemTableOps.h"
 #include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
-#include "shell/SystemConfig.h"
 #include "transfer/ItemSetCheck.h"
 
 #include <cstdio>
@@ -34,8 +33,6 @@ bool ParseTable(const std::string& text, GridKind& kind)
 }
 
 const char* TableWord(GridKind kind) { return kind == GridKind::Plu ? "PLU" : kind == GridKind::Dept ? "department" : "recycling"; }
-
-CodePage ItemCodePage(const Env& env) { return CodePage(ReadCodePage(IniFile(env.Context.Dirs.SystemCfg()))); }
 
 // The set as Open reads it; false with the reason printed.
 bool LoadSet(const std::filesystem::path& file, ItemTables& tables)
@@ -66,7 +63,7 @@ int Export(Env& env, GridKind kind, const std::filesystem::path& file)
     ItemTables tables;
     if (!LoadSet(file, tables))
         return kExitFailed;
-    const std::string csv = ExportCsv(kind, tables, ItemCodePage(env));
+    const std::string csv = ExportCsv(kind, tables, env.Context.Codes);
     if (!toFile) {
         std::fwrite(csv.data(), 1, csv.size(), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
@@ -100,7 +97,7 @@ int Import(Env& env, GridKind kind, const std::filesystem::path& file)
         ClearTables(tables);
         std::fprintf(stderr, "%s does not exist: a new item file set is made.\n", file.string().c_str());
     }
-    const CsvImportResult result = ImportCsv(kind, csv, ItemCodePage(env), tables);
+    const CsvImportResult result = ImportCsv(kind, csv, env.Context.Codes, tables);
     if (!result.Errors.empty()) {
         for (const CsvError& error : result.Errors)
             std::fprintf(stderr, "%s\n", error.Text().c_str());
@@ -133,10 +130,9 @@ int Check(Env& env, const std::filesystem::path& file)
     ItemTables tables;
     if (!LoadSet(file, tables))
         return kExitFailed;
-    const CodePage codePage = ItemCodePage(env);
     const auto problems = CheckItemSet(tables);
     for (const ItemProblem& problem : problems)
-        std::printf("%s\n", codePage.ToUtf8(problem.Text).c_str());
+        std::printf("%s\n", env.Ui.TerminalText(problem.Text).c_str());
     std::fflush(stdout);
     if (problems.empty())
         std::fprintf(stderr, "No problems found.\n");

@@ -1,8 +1,6 @@
 // The preview behind plumctl download --dry-run.
 #include "app/ctl/CmdPreview.h"
 
-#include "shell/CodePage.h"
-#include "shell/SystemConfig.h"
 #include "transfer/DownloadPreview.h"
 
 #include <cstdio>
@@ -16,9 +14,8 @@ int PreviewDownload(Env& env, TransferContext& ctx, const TransferRequest& reque
     DownloadPreview preview;
     if (!RunDownloadPreview(ctx, request, preview))
         return env.Result(false);
-    const CodePage codePage(ReadCodePage(IniFile(env.Context.Dirs.SystemCfg())));
     for (const std::string& line : preview.Lines())
-        std::printf("%s\n", codePage.ToUtf8(line).c_str());
+        std::printf("%s\n", env.Ui.TerminalText(line).c_str());
     std::fflush(stdout);
     return kExitOk;
 }

@@ -25,7 +25,7 @@ int RunTrace(Env& env)
         return kExitOk;
     }
     for (const std::string& line : FormatTrace(entries))
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", env.Ui.TerminalText(line).c_str());
     std::fflush(stdout);
     // A damaged trace is still shown, but the exit status says so.
     return SummariseTrace(entries).Marked == 0 ? kExitOk : kExitFailed;

@@ -91,7 +91,7 @@ int RunDownloadCommand(Env& env)
     ItemTables tables;
     if (!LoadTables(tables, file))
         return kExitFailed;
-    TransferContext ctx = MakeTransferContext(env.Context, env.Ui, env.Link(), tables);
+    TransferContext ctx = MakeTransferContext(env.Context, env.Ecr, env.Ui, env.Link(), tables);
     if (dryRun)
         return PreviewDownload(env, ctx, request);
     return env.Result(RunDownload(ctx, request));
@@ -121,7 +121,7 @@ int RunUploadCommand(Env& env)
     const bool exists = std::filesystem::exists(file);
     if (!LoadTables(tables, exists ? file : std::string()))
         return kExitFailed;
-    TransferContext ctx = MakeTransferContext(env.Context, env.Ui, env.Link(), tables);
+    TransferContext ctx = MakeTransferContext(env.Context, env.Ecr, env.Ui, env.Link(), tables);
     if (!RunUpload(ctx, request))
         return env.Result(false);
     std::string error;

@@ -1,8 +1,13 @@
 #include "app/ctl/ConsoleUserInterface.h"
 
+#include "shell/CodePage.h"
+
 #include <csignal>
 #include <cstdio>
+#include <langinfo.h>
+#include <locale.h>
 #include <string>
+#include <strings.h>
 
 namespace plu {
 namespace {
@@ -16,7 +21,22 @@ void OnSigint(int)
     std::signal(SIGINT, SIG_DFL);
 }
 
-void PrintLine(const std::string& text)
+// Whether the user's locale (LC_CTYPE from the environment) writes UTF-8. The
+// program's own locale is left as it is.
+bool LocaleIsUtf8()
+{
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        return false;
+    const char* codeset = nl_langinfo_l(CODESET, user);
+    const bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    freelocale(user);
+    return utf8;
+}
+
+} // namespace
+
+void ConsoleUserInterface::PrintLine(const std::string& text) const
 {
     // Message texts may carry CR LF line breaks; the terminal wants LF.
     std::string line;
@@ -25,13 +45,21 @@ void PrintLine(const std::string& text)
             continue;
         line += text[i];
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
     std::fflush(stderr);
 }
 
-} // namespace
+std::string ConsoleUserInterface::TerminalText(const std::string& text) const
+{
+    return m_codes && m_utf8Terminal ? m_codes->ToUtf8(text) : text;
+}
 
-ConsoleUserInterface::ConsoleUserInterface()
+std::string ConsoleUserInterface::FromSystemText(const std::string& text) const
+{
+    return m_codes ? m_codes->FromUtf8Lossy(text) : text;
+}
+
+ConsoleUserInterface::ConsoleUserInterface() : m_utf8Terminal(LocaleIsUtf8())
 {
     struct sigaction action {};
     action.sa_handler = OnSigint;

@@ -1,9 +1,12 @@
 #pragma once
 // plumctl's command table. Each command lives in its own file and registers
 // itself with PLUMCTL_COMMAND; main() parses the global options and dispatches.
+// A core text printed to stdout goes through Ui.TerminalText (the code page to
+// the terminal's UTF-8); paths and the user's arguments are printed as they are.
 #include "app/ctl/ConsoleUserInterface.h"
 #include "link/KodoIBusComm.h"
 #include "shell/AppContext.h"
+#include "transfer/EcrState.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,8 @@ inline constexpr int kExitCancelled = 130;
 
 struct Env {
     AppContext Context;
+    // WorkStream and the register status, as the main window keeps them.
+    EcrState Ecr;
     ConsoleUserInterface Ui;
     std::vector<std::string> Args; // the command's own arguments
 

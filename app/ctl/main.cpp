@@ -133,6 +133,7 @@ int main(int argc, char** argv)
     plu::InitDecimalSeparatorFromLocale();
     Env env;
     env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
+    env.Ui.SetCodePage(&env.Context.Codes);
     env.Args.assign(args.begin() + 1, args.end());
     if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
         std::printf("usage: plumctl [--home DIR] %s %s\n", command->Name, command->Usage);

@@ -1,9 +1,10 @@
 // How long the main window takes to appear with both grids filled: creating
 // TMainForm, filling 3000 PLUs and 8 departments, showing it and painting it once.
+#include "app/ui/MainForm.h"
 #include "items/ItemTableOps.h"
 #include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
-#include "shell/ui/MainForm.h"
+#include "tests/core/TestPorts.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ void BM_MainWindowWithFilledGrids(benchmark::State& state)
     std::filesystem::create_directories(home);
     plu::AppContext context = plu::MakeAppContext(plu::ProgramDirsAt(home));
     for (auto _ : state) {
-        plu::TMainForm form(context);
+        plu::TMainForm form(context, plu::test::PortsIn(home));
         plu::FillSampleData(form.Tables());
         form.Items()->RefreshFromTables();
         form.resize(1280, 900);

@@ -27,8 +27,7 @@ int GridColumnWidth(int avgCharWidth, int maxLength, int titleWidth)
     return width < titleWidth + 4 ? titleWidth + 4 : width;
 }
 
-void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, std::span<const std::string> titles,
-                     int firstDataColumn)
+void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, const QStringList& titles, int firstDataColumn)
 {
     const QFontMetrics metrics(grid.font());
     const int rowHeight = metrics.height() + metrics.leading() + 4;
@@ -38,7 +37,7 @@ void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, std::spa
     rows->setDefaultSectionSize(rowHeight);
     cols->setFixedHeight(rowHeight);
     for (std::size_t c = 0; c < maxLengths.size(); ++c) {
-        const QString title = c < titles.size() ? QString::fromStdString(titles[c]) : QString();
+        const QString title = static_cast<qsizetype>(c) < titles.size() ? titles[static_cast<qsizetype>(c)] : QString();
         const int width = GridColumnWidth(metrics.averageCharWidth(), maxLengths[c], metrics.horizontalAdvance(title));
         const int section = static_cast<int>(c) - firstDataColumn;
         if (section < 0)

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <span>
-#include <string>
 
 class QPainter;
 class QPalette;
@@ -27,7 +27,6 @@ int GridColumnWidth(int avgCharWidth, int maxLength, int titleWidth);
 // Sets the default row height (character height + external leading + 4) and
 // every column width of grid from its font. Column 0 of a grid with a row
 // number column (firstDataColumn 1) is the width of its vertical header.
-void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, std::span<const std::string> titles,
-                     int firstDataColumn);
+void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, const QStringList& titles, int firstDataColumn);
 
 } // namespace plu

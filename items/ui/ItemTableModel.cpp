@@ -2,6 +2,7 @@
 
 #include "items/BarcodeCheck.h"
 #include "shell/CodePage.h"
+#include "shell/ui/QtText.h"
 
 #include <QBrush>
 #include <QColor>
@@ -36,7 +37,7 @@ QString ItemTableModel::Title(int tableCol) const
 {
     if (tableCol < 0 || tableCol >= static_cast<int>(m_titles.size()))
         return {};
-    return QString::fromStdString(m_titles[static_cast<std::size_t>(tableCol)]);
+    return ToQtText(m_codePage, m_titles[static_cast<std::size_t>(tableCol)]);
 }
 
 QString ItemTableModel::CellText(const QModelIndex& index) const
@@ -145,7 +146,7 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const
         if (auto wrong = WrongCheckDigit(m_table.Cell(TableCol(index), TableRow(index)))) {
             if (role == Qt::BackgroundRole)
                 return QBrush(kCheckDigitWarningColor);
-            return QString::fromStdString(CheckDigitHint(*wrong));
+            return ToQtText(m_codePage, CheckDigitHint(*wrong));
         }
     }
     return {};

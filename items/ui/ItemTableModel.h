@@ -31,7 +31,7 @@ public:
     int TableCol(const QModelIndex& index) const { return index.column() + FirstCol(); }
     int TableRow(const QModelIndex& index) const { return index.row() + 1; }
 
-    // Titles of table columns 0..last (UTF-8).
+    // Titles of table columns 0..last (code-page texts, as every core text).
     void SetTitles(std::vector<std::string> titles);
     const std::vector<std::string>& Titles() const { return m_titles; }
     QString Title(int tableCol) const;

@@ -13,9 +13,8 @@
 #include "shell/AppContext.h"
 #include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
-#include "shell/IniFile.h"
-#include "shell/SystemConfig.h"
 #include "shell/Texts.h"
+#include "shell/ui/QtText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,13 +69,12 @@ QString ChooseCsvFile(QWidget* parent, bool save, const QString& suggested)
 
 ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_tables(tables), m_ui(ui),
-      m_codePage(std::make_unique<CodePage>(ReadCodePage(IniFile(ctx.Dirs.SystemCfg())))),
       m_qtDialogs(std::make_unique<QtItemFileDialogs>(this))
 {
     m_commands = std::make_unique<ItemFileCommands>(
         m_tables, m_ui, *m_qtDialogs,
         ItemFileCommands::Hooks{[this] { return CheckActiveGrid(); },
-                                [this](const std::string& title) { emit titleChanged(QString::fromStdString(title)); }},
+                                [this](const std::string& title) { emit titleChanged(ToQtText(m_ctx.Codes, title)); }},
         kTitleText);
 
     ClearGrid(GridKind::Plu, m_tables.Plu);
@@ -86,9 +84,9 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     m_pluLabel->setObjectName(QStringLiteral("PLULBL"));
     m_deptLabel = new RaisedLabel(QStringLiteral("Department"));
     m_deptLabel->setObjectName(QStringLiteral("DeptLBL"));
-    m_pluGrid = new ItemGridView(GridKind::Plu, m_tables.Plu, *m_codePage, m_ui, &m_tables.Modified);
+    m_pluGrid = new ItemGridView(GridKind::Plu, m_tables.Plu, m_ctx.Codes, m_ui, &m_tables.Modified);
     m_pluGrid->setObjectName(QStringLiteral("PLUGrid"));
-    m_deptGrid = new ItemGridView(GridKind::Dept, m_tables.Dept, *m_codePage, m_ui, &m_tables.Modified);
+    m_deptGrid = new ItemGridView(GridKind::Dept, m_tables.Dept, m_ctx.Codes, m_ui, &m_tables.Modified);
     m_deptGrid->setObjectName(QStringLiteral("DeptmentGrid"));
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -102,7 +100,7 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    m_recyForm = new TRecyForm(m_tables.RecyTable, *m_codePage, m_ui, this);
+    m_recyForm = new TRecyForm(m_tables.RecyTable, m_ctx.Codes, m_ui, this);
 
     ChooseCsvPath = [this](bool save, const QString& suggested) { return ChooseCsvFile(window(), save, suggested); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -119,6 +117,8 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
 }
 
 ItemsArea::~ItemsArea() = default;
+
+const CodePage& ItemsArea::Codes() const { return m_ctx.Codes; }
 
 void ItemsArea::SetFileDialogs(ItemFileDialogs& dialogs) { m_commands->SetDialogs(dialogs); }
 
@@ -141,8 +141,14 @@ void ItemsArea::ApplyTitles()
 
 void ItemsArea::SizeGrids()
 {
-    SizeGridColumns(*m_pluGrid, PluMaxLen, m_pluGrid->Model()->Titles(), 1);
-    SizeGridColumns(*m_deptGrid, DeptMaxLen, m_deptGrid->Model()->Titles(), 1);
+    auto shownTitles = [](const ItemTableModel& model) {
+        QStringList titles;
+        for (int c = 0; c < static_cast<int>(model.Titles().size()); ++c)
+            titles << model.Title(c);
+        return titles;
+    };
+    SizeGridColumns(*m_pluGrid, PluMaxLen, shownTitles(*m_pluGrid->Model()), 1);
+    SizeGridColumns(*m_deptGrid, DeptMaxLen, shownTitles(*m_deptGrid->Model()), 1);
 }
 
 void ItemsArea::showEvent(QShowEvent* event)
@@ -229,18 +235,20 @@ void ItemsArea::ImportCsvClick()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_ui.ShowMessage(MessageKind::Error, kCannotReadText + path.toStdString() + ": " + file.errorString().toStdString());
+        m_ui.ShowMessage(MessageKind::Error,
+                         kCannotReadText + m_ui.FromSystemText(path.toStdString() + ": " + file.errorString().toStdString()));
         return;
     }
     const QByteArray bytes = file.readAll();
     CsvImportResult result;
     m_ui.SetBusy(true);
-    result = ImportCsv(kind, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), *m_codePage, m_tables);
+    result = ImportCsv(kind, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), m_ctx.Codes, m_tables);
     m_ui.SetBusy(false);
     if (!result.Errors.empty()) {
         std::string text = std::string(kCsvNothingImportedText) + "\n";
+        // The refusals quote the file, which is UTF-8.
         for (std::size_t i = 0; i < result.Errors.size() && i < kShownRefusals; ++i)
-            text += "\n" + result.Errors[i].Text();
+            text += "\n" + m_ui.FromSystemText(result.Errors[i].Text());
         if (result.Errors.size() > kShownRefusals)
             text += "\n... " + std::to_string(result.Errors.size() - kShownRefusals) + " more";
         m_ui.ShowMessage(MessageKind::Error, text);
@@ -268,13 +276,13 @@ void ItemsArea::ExportCsvClick()
     // Named after the item file when there is one: SHOP.PLU gives SHOP-PLU.csv.
     const QString base = m_tables.CurrentFileName.empty()
                              ? QString()
-                             : QFileInfo(QString::fromStdString(m_tables.CurrentFileName)).completeBaseName() + "-";
+                             : QFileInfo(QString::fromUtf8(m_tables.CurrentFileName.c_str())).completeBaseName() + "-";
     const QString path = ChooseCsvPath(true, base + (kind == GridKind::Plu ? "PLU" : "department") + ".csv");
     if (path.isEmpty())
         return;
     std::string error;
-    if (!WriteFileAtomically(path.toStdString(), ExportCsv(kind, m_tables, *m_codePage), error))
-        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + error);
+    if (!WriteFileAtomically(path.toStdString(), ExportCsv(kind, m_tables, m_ctx.Codes), error))
+        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error));
 }
 
 } // namespace plu

@@ -34,7 +34,7 @@ public:
     ItemGridView* DeptGrid() const { return m_deptGrid; }
     TRecyForm* RecyForm() const { return m_recyForm; }
     QSplitter* Splitter() const { return m_splitter; }
-    const CodePage& Codes() const { return *m_codePage; }
+    const CodePage& Codes() const;
 
     // Replaces the file dialogs (tests answer them without a window).
     void SetFileDialogs(ItemFileDialogs& dialogs);
@@ -82,7 +82,6 @@ private:
     AppContext& m_ctx;
     ItemTables& m_tables;
     UserInterface& m_ui;
-    std::unique_ptr<CodePage> m_codePage;
     std::unique_ptr<ItemFileDialogs> m_qtDialogs;
     std::unique_ptr<ItemFileCommands> m_commands;
     RaisedLabel* m_pluLabel;

@@ -2,6 +2,7 @@
 
 #include "link/CommSetting.h"
 #include "link/KodoIBusComm.h"
+#include "shell/ui/QtText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -82,8 +83,8 @@ bool TCommDlg::Execute()
     ReloadCommSettings(m_context);
 
     m_portCB->clear();
-    for (const PortChoice& choice : PortChoices(m_resolver, m_context.PortNumber))
-        m_portCB->addItem(QString::fromStdString(choice.Label), choice.Number);
+    for (const PortChoice& choice : PortChoices(m_resolver, m_context.PortNumber, m_context.Codes))
+        m_portCB->addItem(ToQtText(m_context.Codes, choice.Label), choice.Number);
     m_portCB->setCurrentIndex(m_portCB->findData(m_context.PortNumber));
     if (QAbstractButton* speed = m_baudRateRG->button(m_context.BaudRateIndex))
         speed->setChecked(true);
@@ -93,7 +94,7 @@ bool TCommDlg::Execute()
 
     std::string error;
     if (!ApplyCommSettings(m_context, m_portCB->currentData().toInt(), m_baudRateRG->checkedId(), error))
-        m_ui.ShowMessage(MessageKind::Error, std::string(kCommSettingNotSavedText) + "\n" + error);
+        m_ui.ShowMessage(MessageKind::Error, std::string(kCommSettingNotSavedText) + "\n" + m_ui.FromSystemText(error));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/PortDetection.h"
 #include "link/PortNames.h"
+#include "shell/ui/QtText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -28,7 +29,7 @@ TDetectPortDlg::TDetectPortDlg(AppContext& context, UserInterface& ui, TKodoIBus
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setMinimumWidth(150);
-        grid->addWidget(new QLabel(QString::fromStdString(CommNameFor(port)) + " :", this), port - 1, 0);
+        grid->addWidget(new QLabel(ToQtText(m_context.Codes, CommNameFor(port) + " :"), this), port - 1, 0);
         grid->addWidget(edit, port - 1, 1);
         m_edits[static_cast<std::size_t>(port - 1)] = edit;
     }
@@ -66,7 +67,7 @@ void TDetectPortDlg::DetectBtnClick()
     DetectPortView view;
     view.ShowResult = [this](int port, const std::string& text) {
         QLineEdit* edit = Edit(port);
-        edit->setText(QString::fromStdString(text));
+        edit->setText(ToQtText(m_context.Codes, text));
         edit->repaint();
     };
     view.Closed = [this] { return m_closed; };

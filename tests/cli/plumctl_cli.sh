@@ -19,9 +19,11 @@ start_sim() { # link path, extra options
   for _ in $(seq 100); do [ -e "$link" ] && return 0; sleep 0.05; done
   echo "simulator did not start" >&2; return 1
 }
+# Every port of every home leads into $work, never to a device of this machine.
 home_with_port() { # dir, COM2 device
   mkdir -p "$1"
-  printf '[Comm]\r\nPort=2\r\nBaudRate=0\r\n[Ports]\r\nCOM2=%s\r\n' "$2" >"$1/SYSTEM.CFG"
+  printf '[Comm]\r\nPort=2\r\nBaudRate=0\r\n[Ports]\r\nCOM1=%s\r\nCOM2=%s\r\nCOM3=%s\r\nCOM4=%s\r\n' \
+    "$work/no-dev1" "$2" "$work/no-dev3" "$work/no-dev4" >"$1/SYSTEM.CFG"
 }
 
 # --- test against a simulated register
@@ -62,6 +64,14 @@ h=$work/absent; home_with_port "$h" "$work/no-such-device"
 "$ctl" --home "$h" test 2>"$work/err"; rc=$?
 check "absent port fails with 1" $((rc != 1))
 check "absent port message" "$(grep -q '^Error opening COM2!' "$work/err" && grep -q 'please select other ports.' "$work/err"; echo $?)"
+
+# --- texts are code-page bytes up to the terminal: the path in the message is put
+# into the code page ('?' for what it lacks), a UTF-8 terminal gets UTF-8 back
+h=$work/texts; home_with_port "$h" "$work/café-Ж/tty"
+LC_ALL=C.UTF-8 "$ctl" --home "$h" test 2>"$work/err"
+check "a UTF-8 terminal shows the path's letters" "$(grep -q 'café-?/tty' "$work/err"; echo $?)"
+LC_ALL=C "$ctl" --home "$h" test 2>"$work/err"
+check "another terminal gets the code page's bytes" "$(LC_ALL=C grep -q $'caf\xe9-?/tty' "$work/err"; echo $?)"
 
 # --- master data: download from an item file set, upload into another, same lines
 h=$work/items; home_with_port "$h" "$work/tty-items"; start_sim "$work/tty-items"
@@ -181,7 +191,8 @@ check "detect tries all four ports" "$([ "$(grep -c ': No kodo found.$' <<<"$out
 
 # --- Ctrl+C during detection: the port under test keeps "Testing...", no further port is tried
 h=$work/detect-cancel; mkdir -p "$h"
-printf '[Ports]\r\nCOM1=%s\r\nCOM2=%s\r\n' "$work/tty-det-silent" "$work/n2" >"$h/SYSTEM.CFG"
+printf '[Ports]\r\nCOM1=%s\r\nCOM2=%s\r\nCOM3=%s\r\nCOM4=%s\r\n' "$work/tty-det-silent" "$work/n2" "$work/n3" "$work/n4" \
+  >"$h/SYSTEM.CFG"
 start_sim "$work/tty-det-silent" --silent
 "$ctl" --home "$h" detect >"$work/out" 2>"$work/err" & pid=$!
 sleep 1; kill -INT $pid; wait $pid; rc=$?

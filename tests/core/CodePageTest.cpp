@@ -13,6 +13,8 @@ TEST(CodePage, Windows1252BothWays)
     EXPECT_EQ(cp.FromUtf8("Caf\u00e9 \u20ac"), std::optional<std::string>("Caf\xE9 \x80"));
     EXPECT_FALSE(cp.FromUtf8("\u0416")) << "Cyrillic has no byte in 1252";
     EXPECT_FALSE(cp.FromUtf8("\xC3")) << "broken UTF-8";
+    // A path for a message: what the page lacks and broken bytes become '?'.
+    EXPECT_EQ(cp.FromUtf8Lossy("/tmp/caf\u00e9/\u0416/\xC3x"), "/tmp/caf\xE9/?/?x");
     // Every byte, defined or not, survives being shown and taken back.
     std::string all;
     for (int b = 1; b < 256; ++b)

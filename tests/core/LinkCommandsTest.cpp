@@ -8,6 +8,7 @@
 #include "shell/SystemConfig.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
+#include "tests/core/TestPorts.h"
 #include "tests/core/TestUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,9 @@ TEST_F(LinkCommandsTest, DetectionSaysSoWhenThePortCannotBeStored)
     std::filesystem::remove(context.Dirs.SystemCfg());
     std::filesystem::create_directory(context.Dirs.SystemCfg());
     ui.NextAnswer = Answer::Yes;
-    TKodoIBusComm link(ui, context.Dirs.DebugLog(), MakeDeviceResolver(context.Dirs.SystemCfg(), {{3, Device(3).string()}}));
+    // Without a readable SYSTEM.CFG every port has to be mapped for this run.
+    const auto ports = test::PortsIn(Device(3).parent_path(), {{3, Device(3).string()}});
+    TKodoIBusComm link(ui, context.Dirs.DebugLog(), MakeDeviceResolver(context.Dirs.SystemCfg(), ports));
     PrepareDetectLink(link);
     DetectPortView view{[](int, const std::string&) {}, [] { return false; }};
 

@@ -278,7 +278,7 @@ TEST_F(SimulatorFixture, OpenErrorNamesThePortAndTheReason)
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
         ui.Messages.clear();
-        std::ofstream(home / "SYSTEM.CFG") << "[Ports]\r\nCOM1=" << (home / "missing").string() << "\r\n";
+        std::ofstream(home / "SYSTEM.CFG") << test::PortsSection(home, {{1, (home / "missing").string()}});
         link->CommName = name;
         EXPECT_FALSE(link->OpenPort());
         ASSERT_EQ(ui.Messages.size(), 1u);

@@ -2,7 +2,7 @@
 #include "transfer/PackedFields.h"
 
 #include <gtest/gtest.h>
-
+#include <iomanip>
 #include <vector>
 
 namespace plu {
@@ -102,6 +102,34 @@ TEST(PackedFields, MoneyIsScaledWithHalvesToEven)
         EXPECT_EQ(ToScaled(TextToReal("", 0), 2), 0);
     }
     EXPECT_EQ(ToScaled(1e12, 2), 2147483647); // saturates instead of wrapping
+
+    // Exact halves go to the even neighbour, and a product that misses a half by
+    // binary noise counts as one; a real fraction near a half never does, however
+    // large the value.
+    const struct {
+        double value;
+        std::int64_t rounded;
+    } rounding[] = {
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.49, 0},
+        {0.51, 1},
+        {1.015 * 100, 102},        // 101.49999999999999
+        {0.145 * 100, 14},         // 14.499999999999998
+        {12344.67749 * 1000, 12344677},
+        {600000001.0, 600000001},
+        {600000001.5, 600000002},
+        {600000002.5, 600000002},
+        {1125899906842624.25, 1125899906842624}, // 2^50 + 0.25
+        {1125899906842624.75, 1125899906842625},
+        {2251799813685249.5, 2251799813685250},  // 2^51 + 1.5
+    };
+    for (const auto& c : rounding)
+        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << std::setprecision(17) << c.value;
+    EXPECT_EQ(ScaleReal(12344.67749, 3), 12344677);
+    EXPECT_EQ(ScaleReal(1.015, 2), 102);
     EXPECT_DOUBLE_EQ(FromScaled(125, 2), 1.25);
     EXPECT_DOUBLE_EQ(FromScaled(125, 0), 125.0);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A simulated register on a real pseudo-terminal, reached as COM2 through a
-// SYSTEM.CFG in a fresh program directory, and the main link component.
+// SYSTEM.CFG in a fresh program directory (the other ports lead to nothing in
+// it), and the main link component.
 #include "link/KodoIBusComm.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
+#include "TestPorts.h"
 #include "TestUserInterface.h"
 
 #include <filesystem>
@@ -32,7 +34,7 @@ protected:
     {
         home = FreshDir("link");
         devicePath = home / "ttySIM";
-        std::ofstream(home / "SYSTEM.CFG") << "[Ports]\r\nCOM2=" << devicePath.string() << "\r\n";
+        std::ofstream(home / "SYSTEM.CFG") << PortsSection(home, {{2, devicePath.string()}});
         context = MakeAppContext(ProgramDirsAt(home));
         sim::InstallRegister(simulator);
         std::string error;

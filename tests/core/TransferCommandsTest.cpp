@@ -305,10 +305,10 @@ TEST_F(TransferCommands, DownloadWithoutKindsStillChecksTheStatus)
     EXPECT_TRUE(RunDownload(*Ctx, Kinds(0)));
     EXPECT_EQ(Messages(0, 0).size(), 1u);
     EXPECT_EQ(DisconnectModes(), std::vector<int>{0});
-    EXPECT_EQ(App.WorkStream.size(), 256u);
-    EXPECT_EQ(App.EcrStatus.Decimals, 2);
-    EXPECT_FALSE(App.EcrStatus.TaxInUse[4]);
-    EXPECT_TRUE(App.EcrStatus.TaxInUse[3]);
+    EXPECT_EQ(Ecr.WorkStream.size(), 256u);
+    EXPECT_EQ(Ecr.Status.Decimals, 2);
+    EXPECT_FALSE(Ecr.Status.TaxInUse[4]);
+    EXPECT_TRUE(Ecr.Status.TaxInUse[3]);
 
     sim::SimStatus status;
     status.ChangesPending = true;
@@ -319,7 +319,7 @@ TEST_F(TransferCommands, DownloadWithoutKindsStillChecksTheStatus)
 
 TEST_F(TransferCommands, NameRepeatNeverOpensThePort)
 {
-    Ctx->Checks = ItemTableChecks(App, Tables, Ui);
+    Ctx->Checks = ItemTableChecks(Ecr.Status, Tables, Ui);
     for (int r = 1; r <= 3000; ++r)
         Tables.Plu.SetCell(1, r, r == 5 || r == 9 ? "TWIN" : "");
     EXPECT_FALSE(RunDownload(*Ctx, Kinds(kKindPlu)));
@@ -336,7 +336,7 @@ TEST_F(TransferCommands, NameRepeatNeverOpensThePort)
 
 TEST_F(TransferCommands, DepartmentTaxNotInUseIsRefused)
 {
-    Ctx->Checks = ItemTableChecks(App, Tables, Ui);
+    Ctx->Checks = ItemTableChecks(Ecr.Status, Tables, Ui);
     SetDeptCells(Tables.Dept, 3, "SWEETS", "0", "4", "0", "1.00"); // D is not in use on the register
     EXPECT_FALSE(RunDownload(*Ctx, Kinds(kKindDepartment)));
     EXPECT_EQ(Ui.Messages, std::vector<std::string>{"Invalid tax: 4 at No.3"});
@@ -412,7 +412,7 @@ TEST_F(TransferCommands, FailedStatusReadClosesThePort)
     EXPECT_FALSE(RunDownload(*Ctx, Kinds(kKindRecycling)));
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Check ecr status...Error!"});
     EXPECT_FALSE(Comm->IsActive());
-    EXPECT_TRUE(App.WorkStream.empty());
+    EXPECT_TRUE(Ecr.WorkStream.empty());
     std::ifstream log(App.Dirs.DebugLog());
     std::stringstream text;
     text << log.rdbuf();

@@ -9,7 +9,9 @@
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
+#include "TestPorts.h"
 #include "TestUserInterface.h"
+#include "transfer/EcrState.h"
 #include "transfer/TransferContext.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +41,9 @@ protected:
         std::string error;
         ASSERT_TRUE(Sim.Start(m_home / "ttyREG", error)) << error;
         Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(),
-                                               MakeDeviceResolver(App.Dirs.SystemCfg(), {{1, (m_home / "ttyREG").string()}}));
+                                               MakeDeviceResolver(App.Dirs.SystemCfg(), PortsIn(m_home, {{1, (m_home / "ttyREG").string()}})));
         Comm->TraceEnabled = true;
-        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ui, *Comm, Tables, PassingChecks(), 0});
+        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Tables, PassingChecks(), 0});
     }
     void TearDown() override
     {
@@ -129,6 +131,7 @@ protected:
 
     std::filesystem::path m_home;
     AppContext App;
+    EcrState Ecr;
     TestUserInterface Ui;
     sim::RegisterSimulator Sim;
     std::unique_ptr<TKodoIBusComm> Comm;

@@ -6,11 +6,12 @@
 #include "items/ui/ItemsArea.h"
 #include "link/ui/ProgressForm.h"
 #include "shell/Locale.h"
-#include "shell/ui/MainForm.h"
+#include "app/ui/MainForm.h"
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
 #include "tests/core/TestFiles.h"
+#include "tests/core/TestPorts.h"
 #include "transfer/ui/DownloadDlg.h"
 #include "transfer/ui/ItemCheckDlg.h"
 #include "transfer/ui/TraceDlg.h"
@@ -73,8 +74,8 @@ protected:
     void SetUp() override
     {
         home = test::FreshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=4\r\n[Ports]\r\nCOM2=" << (home / "tty2").string()
-                                           << "\r\n";
+        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=4\r\n"
+                                           << test::PortsSection(home, {{2, (home / "tty2").string()}});
         context = MakeAppContext(ProgramDirsAt(home));
         sim::InstallRegister(simulator);
         std::string error;

@@ -1,4 +1,5 @@
 // The item grids driven with keys and the mouse as a user drives them.
+#include "app/ui/MainForm.h"
 #include "items/ItemFileCommands.h"
 #include "items/ItemFiles.h"
 #include "items/ItemTableOps.h"
@@ -8,7 +9,7 @@
 #include "items/ui/TRecyForm.h"
 #include "shell/AppContext.h"
 #include "shell/Locale.h"
-#include "shell/ui/MainForm.h"
+#include "tests/core/TestPorts.h"
 #include "tests/core/TestUserInterface.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -439,8 +440,9 @@ TEST_F(ItemsAreaTest, Screenshots)
 TEST(ItemsInMainWindow, MenusAndHiddenSampleFill)
 {
     AppContext context;
-    context.Dirs = ProgramDirsAt(test::FreshHome("items-main"));
-    TMainForm form(context);
+    const auto home = test::FreshHome("items-main");
+    context.Dirs = ProgramDirsAt(home);
+    TMainForm form(context, test::PortsIn(home));
     form.resize(1280, 760);
     form.show();
     QApplication::processEvents();

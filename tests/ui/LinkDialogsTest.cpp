@@ -1,15 +1,17 @@
 // The progress dialog, the link dialogs and the Test command as a user drives them.
 #include "tests/core/TestFiles.h"
+#include "tests/core/TestPorts.h"
 #include "tests/core/TestUserInterface.h"
+#include "app/ui/MainForm.h"
 #include "link/CommSetting.h"
 #include "link/PortNames.h"
 #include "link/ui/CommDlg.h"
 #include "link/ui/DataDlg.h"
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "link/ui/QtUserInterface.h"
+#include "shell/CodePage.h"
 #include "shell/SystemConfig.h"
-#include "shell/ui/MainForm.h"
-#include "shell/ui/QtUserInterface.h"
 #include "transfer/ui/DownloadDlg.h"
 #include "transfer/ui/ParaDlg.h"
 #include "transfer/ui/UploadDlg.h"
@@ -80,7 +82,8 @@ struct PumpingUi : test::TestUserInterface {
 TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
 {
     QWidget mainWindow;
-    QtUserInterface ui(&mainWindow);
+    CodePage codes;
+    QtUserInterface ui(&mainWindow, codes);
     TProgressForm form(&mainWindow);
     ui.SetProgressForm(&form);
     mainWindow.show();
@@ -104,6 +107,9 @@ TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
     EXPECT_FALSE(form.OkBtn()->isVisible());
     EXPECT_FALSE(IsRed(form.StatusLabel()));
     test::SaveScreenshot(form, "progress-normal");
+    // The core's texts are bytes of the program's code page, not UTF-8.
+    ui.SetStatus(false, "Download Caf\xE9...");
+    EXPECT_EQ(form.StatusLabel()->text(), QString::fromUtf8("Download Caf\u00e9..."));
 
     ui.SetTotal(0);
     EXPECT_EQ(form.CurLabel()->text(), "0");
@@ -141,7 +147,8 @@ TEST(ProgressForm, CountersBarAndTheTwoFormsOfTheStatus)
 TEST(ProgressForm, AfterCancelNothingChangesAndTheErrorWaitEndsAtOnce)
 {
     QWidget mainWindow;
-    QtUserInterface ui(&mainWindow);
+    CodePage codes;
+    QtUserInterface ui(&mainWindow, codes);
     int cancels = 0;
     ui.OnCancel = [&] { ++cancels; };
     TProgressForm form(&mainWindow);
@@ -179,9 +186,8 @@ protected:
     void SetUp() override
     {
         home = test::FreshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=0\r\n[Ports]\r\nCOM1=" << (home / "none1").string()
-                                           << "\r\nCOM2=" << (home / "tty2").string() << "\r\nCOM3=" << (home / "none3").string()
-                                           << "\r\nCOM4=/dev/ttyUSB7\r\n";
+        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=0\r\n"
+                                           << test::PortsSection(home, {{2, (home / "tty2").string()}});
         context = MakeAppContext(ProgramDirsAt(home));
         sim::InstallRegister(simulator);
         std::string error;
@@ -283,7 +289,8 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
     EXPECT_FALSE(dlg.StopBitsRG()->isEnabled());
 
     // Cancel: the values still follow the file.
-    std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nBaudRate=4\r\nPort=3\r\n[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
+    std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nBaudRate=4\r\nPort=3\r\n"
+                                       << test::PortsSection(home, {{1, "/tmp/plum-no-such-dir/ttyUSB0"}});
     const std::string before = ReadFile(home / "SYSTEM.CFG");
     context.PortNumber = 1;
     context.BaudRateIndex = 0;
@@ -303,7 +310,9 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
     EXPECT_EQ(context.PortNumber, 3);
     EXPECT_EQ(context.BaudRateIndex, 4);
     EXPECT_EQ(ReadFile(home / "SYSTEM.CFG"), before);
-    EXPECT_EQ(labels, (QStringList{"None", "COM1 (/dev/ttyUSB0)", "COM2 (/dev/ttyS1)", "COM3 (/dev/ttyS2)", "COM4 (/dev/ttyS3)"}));
+    const QString dir = QString::fromStdString(home.string());
+    EXPECT_EQ(labels, (QStringList{"None", "COM1 (/tmp/plum-no-such-dir/ttyUSB0)", "COM2 (" + dir + "/no-device2)",
+                                   "COM3 (" + dir + "/no-device3)", "COM4 (" + dir + "/no-device4)"}));
 
     // OK on a fresh file: Port is written before BaudRate.
     std::filesystem::remove(home / "SYSTEM.CFG");
@@ -325,7 +334,7 @@ TEST_F(LinkWindowTest, SettingDialogReloadsOnEveryOpenAndWritesPortThenBaudRateO
 TEST_F(LinkWindowTest, SettingDialogKeepsAConfiguredPortAboveFour)
 {
     PumpingUi ui;
-    TCommDlg dlg(context, ui, MakeDeviceResolver(context.Dirs.SystemCfg()));
+    TCommDlg dlg(context, ui, MakeDeviceResolver(context.Dirs.SystemCfg(), test::PortsIn(home)));
     std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=7\r\nBaudRate=2\r\n";
     QString shown;
     WhileModal([&] {

@@ -1,6 +1,8 @@
+#include "app/ui/MainForm.h"
+#include "items/ui/ItemsArea.h"
 #include "shell/AppContext.h"
 #include "shell/ui/AboutBox.h"
-#include "shell/ui/MainForm.h"
+#include "tests/core/TestPorts.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     QList<QMenu*> menus;
     for (QAction* action : form.menuBar()->actions())
         menus << action->menu();
@@ -65,7 +67,7 @@ TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
 
 TEST_F(MainFormTest, ToolbarHintsAndHiddenParameterCommand)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     QStringList hints;
     for (QAction* action : form.MainToolbar()->actions()) {
         if (action->isSeparator())
@@ -83,13 +85,13 @@ TEST_F(MainFormTest, ToolbarHintsAndHiddenParameterCommand)
 
 TEST_F(MainFormTest, TitleAboutBoxAndContents)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     EXPECT_EQ(form.windowTitle(), "Tesso PLU manager");
     // Contents is clickable and does nothing.
     EXPECT_TRUE(form.Action("ContentItem")->isEnabled());
     form.Action("ContentItem")->trigger();
 
-    TAboutBox about(QString::fromStdString(context.CompanyNameText));
+    TAboutBox& about = *form.AboutBox();
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty())
@@ -104,9 +106,23 @@ TEST_F(MainFormTest, TitleAboutBoxAndContents)
     test::SaveScreenshot(about, "about-box");
 }
 
+TEST_F(MainFormTest, WindowsShowTextsThroughTheCodePageOfSystemCfg)
+{
+    // SYSTEM.CFG's texts are bytes of its code page, here Windows-1251.
+    std::ofstream(home / "SYSTEM.CFG", std::ios::trunc) << "[Version]\r\nCompanyName=\xCA\xEE\xF4\xE5\r\n"
+                                                        << "[Display]\r\nCodePage=WINDOWS-1251\r\n";
+    context = MakeAppContext(ProgramDirsAt(home));
+    TMainForm form(context, test::PortsIn(home));
+    QStringList texts;
+    for (QLabel* label : form.AboutBox()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("\u041a\u043e\u0444\u0435"))) << texts.join('|').toStdString();
+    EXPECT_EQ(&form.Items()->Codes(), &context.Codes) << "one code page for the whole program";
+}
+
 TEST_F(MainFormTest, ExitClosesAtOnce)
 {
-    TMainForm form(context);
+    TMainForm form(context, test::PortsIn(home));
     form.resize(1024, 700);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

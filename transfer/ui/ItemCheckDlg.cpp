@@ -2,6 +2,7 @@
 
 #include "shell/CodePage.h"
 #include "shell/Texts.h"
+#include "shell/ui/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -43,7 +44,7 @@ std::optional<ItemProblem> TItemCheckDlg::Execute()
     m_chosen.reset();
     m_list->clear();
     for (const ItemProblem& problem : m_problems)
-        m_list->addItem(QString::fromStdString(m_codePage.ToUtf8(problem.Text)));
+        m_list->addItem(ToQtText(m_codePage, problem.Text));
     m_summary->setText(m_problems.empty() ? tr(kNoProblemsText)
                                           : tr("%n problem(s) found. Nothing is refused: a wrong check digit may be an "
                                                "in-store code.", nullptr, static_cast<int>(m_problems.size())));

@@ -1,8 +1,7 @@
 #include "transfer/ui/ParaDlg.h"
 
-#include "shell/CodePage.h"
 #include "shell/IniFile.h"
-#include "shell/SystemConfig.h"
+#include "shell/ui/QtText.h"
 #include "transfer/RateText.h"
 
 #include <QButtonGroup>
@@ -21,17 +20,6 @@
 namespace plu {
 namespace {
 
-QString FromBytes(const CodePage& codes, const std::string& bytes) { return QString::fromStdString(codes.ToUtf8(bytes)); }
-
-// A character the code page cannot hold becomes "?".
-std::string ToBytes(const CodePage& codes, const QString& text)
-{
-    std::string bytes;
-    for (char32_t codePoint : text.toUcs4())
-        bytes += codes.ByteOf(codePoint).value_or('?');
-    return bytes;
-}
-
 // The rate edits' mask ("!99" + separator + "99;1;0": optional digits, the
 // separator kept in the text, unfilled places read as 0) in Qt's notation.
 QString RateMask()
@@ -49,7 +37,7 @@ QString RateMask()
 } // namespace
 
 TParaDlg::TParaDlg(AppContext& context, UserInterface& ui, QWidget* parent)
-    : QDialog(parent), m_context(context), m_ui(ui), m_codePage(std::make_unique<CodePage>())
+    : QDialog(parent), m_context(context), m_ui(ui)
 {
     setObjectName("ParaDlg");
     setWindowTitle(tr("Parameter"));
@@ -170,16 +158,16 @@ TParaDlg::~TParaDlg() = default;
 void TParaDlg::Load(const ParameterSettings& s)
 {
     for (std::size_t i = 0; i < m_header.size(); ++i)
-        m_header[i]->setText(FromBytes(*m_codePage, s.Header[i]));
+        m_header[i]->setText(ToQtText(m_context.Codes, s.Header[i]));
     for (std::size_t i = 0; i < m_clerkName.size(); ++i)
-        m_clerkName[i]->setText(FromBytes(*m_codePage, s.ClerkName[i]));
+        m_clerkName[i]->setText(ToQtText(m_context.Codes, s.ClerkName[i]));
     // The masks follow the separator in force now.
     for (QLineEdit* edit : {m_decRate, m_incRate})
         edit->setInputMask(RateMask());
     for (QLineEdit* edit : m_vat)
         edit->setInputMask(RateMask());
-    m_decRate->setText(QString::fromStdString(RateTextForEdit(s.DecRate)));
-    m_incRate->setText(QString::fromStdString(RateTextForEdit(s.IncRate)));
+    m_decRate->setText(ToQtText(m_context.Codes, RateTextForEdit(s.DecRate)));
+    m_incRate->setText(ToQtText(m_context.Codes, RateTextForEdit(s.IncRate)));
     m_printDensity->setValue(static_cast<int>(s.PrintDensity));
     m_paperTypeIndex = s.PaperType == 1 ? 1 : 0;
     const auto radios = m_paperType->findChildren<QRadioButton*>();
@@ -187,7 +175,7 @@ void TParaDlg::Load(const ParameterSettings& s)
     for (std::size_t i = 0; i < m_bcode.size(); ++i)
         m_bcode[i]->setValue(static_cast<int>(s.BCode[i]));
     for (std::size_t i = 0; i < m_vat.size(); ++i)
-        m_vat[i]->setText(QString::fromStdString(RateTextForEdit(s.Vat[i])));
+        m_vat[i]->setText(ToQtText(m_context.Codes, RateTextForEdit(s.Vat[i])));
     // A stored number outside A..I shows (and is kept as) the default, VAT I.
     const bool knownTaxFree = s.TaxFree >= 0 && s.TaxFree < kVatRates;
     m_taxFree->setCurrentIndex(knownTaxFree ? static_cast<int>(s.TaxFree) : kVatRates - 1);
@@ -197,18 +185,18 @@ ParameterSettings TParaDlg::Settings() const
 {
     ParameterSettings s;
     for (std::size_t i = 0; i < m_header.size(); ++i)
-        s.Header[i] = ToBytes(*m_codePage, m_header[i]->text());
+        s.Header[i] = ToCoreText(m_context.Codes, m_header[i]->text());
     for (std::size_t i = 0; i < m_clerkName.size(); ++i)
-        s.ClerkName[i] = ToBytes(*m_codePage, m_clerkName[i]->text());
+        s.ClerkName[i] = ToCoreText(m_context.Codes, m_clerkName[i]->text());
     // Rate texts as the edits show them, unfilled places as 0.
-    s.DecRate = ToBytes(*m_codePage, m_decRate->displayText());
-    s.IncRate = ToBytes(*m_codePage, m_incRate->displayText());
+    s.DecRate = ToCoreText(m_context.Codes, m_decRate->displayText());
+    s.IncRate = ToCoreText(m_context.Codes, m_incRate->displayText());
     s.PrintDensity = m_printDensity->value();
     s.PaperType = m_paperTypeIndex;
     for (std::size_t i = 0; i < m_bcode.size(); ++i)
         s.BCode[i] = m_bcode[i]->value();
     for (std::size_t i = 0; i < m_vat.size(); ++i)
-        s.Vat[i] = ToBytes(*m_codePage, m_vat[i]->displayText());
+        s.Vat[i] = ToCoreText(m_context.Codes, m_vat[i]->displayText());
     s.TaxFree = m_taxFree->currentIndex();
     return s;
 }
@@ -223,14 +211,13 @@ void TParaDlg::TaxFreeCBChange()
 bool TParaDlg::Execute()
 {
     IniFile cfg(m_context.Dirs.SystemCfg());
-    m_codePage = std::make_unique<CodePage>(ReadCodePage(cfg));
     Load(LoadParameters(cfg));
     TaxFreeCBChange();
     const bool download = exec() == QDialog::Accepted;
     // Every way of closing keeps what the user typed. The download sends what
     // SYSTEM.CFG holds, so it does not start when the file kept the old values.
     if (!SaveParameters(cfg, Settings())) {
-        m_ui.ShowMessage(MessageKind::Error, std::string(kParametersNotSavedText) + "\n" + cfg.LastError());
+        m_ui.ShowMessage(MessageKind::Error, std::string(kParametersNotSavedText) + "\n" + m_ui.FromSystemText(cfg.LastError()));
         return false;
     }
     return download;

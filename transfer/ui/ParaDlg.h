@@ -18,8 +18,6 @@ class QSpinBox;
 
 namespace plu {
 
-class CodePage;
-
 class TParaDlg : public QDialog {
     Q_OBJECT
 public:
@@ -55,8 +53,6 @@ private:
 
     AppContext& m_context;
     UserInterface& m_ui;
-    // Header lines and clerk names are single bytes in SYSTEM.CFG and on the link.
-    std::unique_ptr<CodePage> m_codePage;
     std::array<QLineEdit*, kHeaderLines> m_header{};
     std::array<QLineEdit*, kClerkNames> m_clerkName{};
     QLineEdit* m_decRate = nullptr;

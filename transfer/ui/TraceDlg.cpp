@@ -1,5 +1,6 @@
 #include "transfer/ui/TraceDlg.h"
 
+#include "shell/ui/QtText.h"
 #include "transfer/LinkTrace.h"
 
 #include <QDialogButtonBox>
@@ -45,7 +46,7 @@ TTraceDlg::TTraceDlg(AppContext& context, QWidget* parent) : QDialog(parent), m_
 
 void TTraceDlg::Execute()
 {
-    const QString path = QString::fromStdString(m_context.Dirs.DebugLog().string());
+    const QString path = ToQtText(m_context.Codes, m_context.Dirs.DebugLog().string());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_grid->setRowCount(0);
@@ -63,14 +64,14 @@ void TTraceDlg::ShowTrace(const std::string& log)
     m_grid->setRowCount(static_cast<int>(entries.size()));
     for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
         const TraceEntry& entry = entries[static_cast<std::size_t>(row)];
-        QString message = QString::fromStdString(entry.Message);
+        QString message = ToQtText(m_context.Codes, entry.Message);
         if (entry.Retry > 0)
             message += tr(", retry %1").arg(entry.Retry);
         if (entry.Repeat)
             message += tr(", again");
-        const QStringList cells{QString::number(entry.Line), QString::fromStdString(entry.Code),
-                                entry.Sent ? message : QString(), QString::fromStdString(entry.Answer),
-                                QString::fromStdString(entry.Problem)};
+        const QStringList cells{QString::number(entry.Line), ToQtText(m_context.Codes, entry.Code),
+                                entry.Sent ? message : QString(), ToQtText(m_context.Codes, entry.Answer),
+                                ToQtText(m_context.Codes, entry.Problem)};
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (!entry.Problem.empty())
@@ -83,7 +84,7 @@ void TTraceDlg::ShowTrace(const std::string& log)
     QString text;
     for (const TraceEntry& entry : entries) {
         if (!entry.Clock.empty()) {
-            text = tr("Session begun %1 (the PC's clock, sent with the connect message). ").arg(QString::fromStdString(entry.Clock));
+            text = tr("Session begun %1 (the PC's clock, sent with the connect message). ").arg(ToQtText(m_context.Codes, entry.Clock));
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "transfer/ui/TransferKindDlg.h"
 
+#include "shell/ui/QtText.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,7 +68,7 @@ bool TTransferKindDlg::Execute()
     m_filling = true;
     m_checkList->clear();
     for (const std::string& name : KindNames()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), m_checkList);
+        auto* item = new QListWidgetItem(ToQtText(m_context.Codes, name), m_checkList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

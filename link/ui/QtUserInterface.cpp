@@ -1,6 +1,8 @@
-#include "shell/ui/QtUserInterface.h"
+#include "link/ui/QtUserInterface.h"
 
 #include "link/ui/ProgressForm.h"
+#include "shell/CodePage.h"
+#include "shell/ui/QtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,12 +12,11 @@
 
 namespace plu {
 
-QString FromCoreText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace("\r\n", "\n");
-}
+QtUserInterface::QtUserInterface(QWidget* mainWindow, const CodePage& codes) : m_mainWindow(mainWindow), m_codes(codes) {}
 
-QtUserInterface::QtUserInterface(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
+QString QtUserInterface::Text(const std::string& text) const { return ToQtText(m_codes, text); }
+
+std::string QtUserInterface::FromSystemText(const std::string& text) const { return m_codes.FromUtf8Lossy(text); }
 
 void QtUserInterface::SetProgressForm(TProgressForm* form)
 {
@@ -37,7 +38,7 @@ void QtUserInterface::ShowProgress()
 void QtUserInterface::SetStatus(bool isError, const std::string& text)
 {
     if (m_progress) {
-        m_progress->SetStatus(isError, FromCoreText(text));
+        m_progress->SetStatus(isError, Text(text));
         return;
     }
     if (m_state != ProgressState::Closed)
@@ -86,11 +87,11 @@ QWidget* QtUserInterface::DialogParent() const
 
 void QtUserInterface::ShowMessage(MessageKind kind, const std::string& text, const std::string& caption)
 {
-    const QString title = FromCoreText(caption);
+    const QString title = Text(caption);
     switch (kind) {
-    case MessageKind::Information: QMessageBox::information(DialogParent(), title, FromCoreText(text)); break;
-    case MessageKind::Warning: QMessageBox::warning(DialogParent(), title, FromCoreText(text)); break;
-    case MessageKind::Error: QMessageBox::critical(DialogParent(), title, FromCoreText(text)); break;
+    case MessageKind::Information: QMessageBox::information(DialogParent(), title, Text(text)); break;
+    case MessageKind::Warning: QMessageBox::warning(DialogParent(), title, Text(text)); break;
+    case MessageKind::Error: QMessageBox::critical(DialogParent(), title, Text(text)); break;
     }
 }
 
@@ -99,8 +100,8 @@ Answer QtUserInterface::Ask(Question question, MessageKind kind, const std::stri
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (question == Question::YesNoCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, FromCoreText(caption),
-                    FromCoreText(text), buttons, DialogParent());
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, Text(caption),
+                    Text(text), buttons, DialogParent());
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

@@ -4,8 +4,9 @@
 // Each command handler only forwards to the core command that carries it out.
 #include "items/CellTable.h"
 #include "link/KodoIBusComm.h"
+#include "link/ui/QtUserInterface.h"
 #include "shell/AppContext.h"
-#include "shell/ui/QtUserInterface.h"
+#include "transfer/EcrState.h"
 
 #include <QMainWindow>
 #include <map>
@@ -40,6 +41,7 @@ public:
 
     AppContext& Context() { return m_context; }
     ItemTables& Tables() { return m_tables; }
+    EcrState& Ecr() { return m_ecr; }
     TKodoIBusComm& KodoIBusComm1() { return *m_link; }
     QtUserInterface& Ui() { return m_ui; }
     ItemsArea* Items() { return m_items; }
@@ -53,6 +55,7 @@ public:
     // Appended to the title for this run (e.g. the demo register).
     void SetTitleSuffix(const QString& suffix);
 
+    TAboutBox* AboutBox() const { return m_aboutBox; }
     TCommDlg* CommDlg() const { return m_commDlg; }
     TProgressForm* ProgressForm() const { return m_progressForm; }
     TDetectPortDlg* DetectPortDlg() const { return m_detectPortDlg; }
@@ -89,6 +92,8 @@ private:
 
     AppContext& m_context;
     ItemTables m_tables;
+    // WorkStream and the register status, shared by transfers and report views.
+    EcrState m_ecr;
     QtUserInterface m_ui;
     std::unique_ptr<TKodoIBusComm> m_link;
     std::map<int, std::string> m_portOverrides;

@@ -1,7 +1,7 @@
 #pragma once
 // The windows' side of UserInterface: the progress dialog, message boxes, the
 // beep, the hourglass and the event pump that keeps the windows alive during
-// link waits.
+// link waits. The core's texts reach Qt through the program's code page.
 #include "shell/UserInterface.h"
 
 #include <QObject>
@@ -11,11 +11,13 @@ class QWidget;
 
 namespace plu {
 
+class CodePage;
 class TProgressForm;
 
 class QtUserInterface : public UserInterface {
 public:
-    explicit QtUserInterface(QWidget* mainWindow);
+    // codes (the context's) must outlive it.
+    QtUserInterface(QWidget* mainWindow, const CodePage& codes);
 
     // Called by the progress dialog's Cancel: cancels the wait in progress.
     std::function<void()> OnCancel;
@@ -36,18 +38,18 @@ public:
     Answer Ask(Question question, MessageKind kind, const std::string& text, const std::string& caption) override;
     void Beep() override;
     void SetBusy(bool busy) override;
+    std::string FromSystemText(const std::string& text) const override;
 
 private:
     QWidget* DialogParent() const;
+    QString Text(const std::string& text) const;
 
     QWidget* m_mainWindow;
+    const CodePage& m_codes;
     TProgressForm* m_progress = nullptr;
     ProgressState m_state = ProgressState::Closed;
     int m_busy = 0;
     QObject m_wakeContext;
 };
-
-// Core texts are UTF-8 with CR LF line breaks; Qt wants LF.
-QString FromCoreText(const std::string& text);
 
 } // namespace plu

@@ -1,4 +1,4 @@
-#include "shell/ui/MainForm.h"
+#include "app/ui/MainForm.h"
 
 #include "items/ui/ItemsArea.h"
 #include "link/ConnectionTest.h"
@@ -9,7 +9,7 @@
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
 #include "shell/ui/AboutBox.h"
-#include "shell/CodePage.h"
+#include "shell/ui/QtText.h"
 #include "transfer/DownloadPreview.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
@@ -48,7 +48,7 @@ QList<QKeySequence> HiddenKeys(Qt::Key functionKey)
 } // namespace
 
 TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrides, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_ui(this), m_portOverrides(std::move(portOverrides))
+    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides))
 {
     setObjectName("MainForm");
     m_link = std::make_unique<TKodoIBusComm>(m_ui, m_context.Dirs.DebugLog(), MakePortResolver());
@@ -60,26 +60,26 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     CreateToolbar();
     CreateDataArea();
     statusBar()->setObjectName("StatusBar");
-    SetTitle(QString::fromUtf8(kTitleText));
+    SetTitle(ToQtText(m_context.Codes, kTitleText));
     m_commDlg = new TCommDlg(m_context, m_ui, MakePortResolver(), this);
     m_progressForm = new TProgressForm(this);
     m_ui.SetProgressForm(m_progressForm);
-    m_aboutBox = new TAboutBox(QString::fromUtf8(m_context.CompanyNameText), this);
+    m_aboutBox = new TAboutBox(ToQtText(m_context.Codes, m_context.CompanyNameText), this);
     m_uploadDlg = new TUploadDlg(m_context, m_ui, this);
     m_downloadDlg = new TDownloadDlg(m_context, m_ui, this);
     m_detectPortDlg = new TDetectPortDlg(m_context, m_ui, MakePortResolver(), this);
     m_dataDlg = new TDataDlg(m_ui, this);
     m_paraDlg = new TParaDlg(m_context, m_ui, this);
-    m_itemCheckDlg = new TItemCheckDlg(m_tables, m_items->Codes(), this);
+    m_itemCheckDlg = new TItemCheckDlg(m_tables, m_context.Codes, this);
     m_traceDlg = new TTraceDlg(m_context, this);
     m_downloadDlg->OnPreview = [this](const TransferRequest& request) -> std::optional<QStringList> {
-        TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+        TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
         DownloadPreview preview;
         if (!RunDownloadPreview(command, request, preview))
             return std::nullopt;
         QStringList lines;
         for (const std::string& line : preview.Lines())
-            lines << QString::fromStdString(m_items->Codes().ToUtf8(line));
+            lines << ToQtText(m_context.Codes, line);
         return lines;
     };
 
@@ -318,7 +318,7 @@ void TMainForm::DownloadItemClick()
 {
     if (!m_downloadDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, m_downloadDlg->Request());
 }
 
@@ -326,7 +326,7 @@ void TMainForm::UploadItemClick()
 {
     if (!m_uploadDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunUpload(command, m_uploadDlg->Request());
     // The upload writes into the tables directly, also before a failed step.
     m_items->RefreshFromTables();
@@ -336,7 +336,7 @@ void TMainForm::ParameterItemClick()
 {
     if (!m_paraDlg->Execute())
         return;
-    TransferContext command = MakeTransferContext(m_context, m_ui, *m_link, m_tables);
+    TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, ParameterRequest());
 }
 
@@ -352,7 +352,7 @@ void TMainForm::TraceItemClick() { m_traceDlg->Execute(); }
 
 void TMainForm::UploadDataRange()
 {
-    if (!m_dataDlg->Execute(QString::fromUtf8(kUploadDataRangeCaption)))
+    if (!m_dataDlg->Execute(ToQtText(m_context.Codes, kUploadDataRangeCaption)))
         return;
     if (plu::UploadDataRange(m_context, *m_link, m_ui, m_dataDlg->Range))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(TempLogPath(m_context.Dirs).string())));
