@@ -1,35 +1,108 @@
 // plumanager: the PLU manager's window.
-//   plumanager [--home DIR] [--demo]
+//   plumanager [--home DIR] [--demo [--sell N]]
 // --home DIR  use DIR as the program directory instead of the executable's
 // --demo      answer as a register: a simulated one on a private pseudo-terminal,
-//             reached through the configured port for this run only
+//             reached through the configured port for this run only; it rings
+//             up some receipts at start (--sell N: N of them), so its reports
+//             hold real-looking figures
 #include "app/ui/MainForm.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
+#include "shell/AtomicFile.h"
 #include "shell/Locale.h"
 #include "shell/SystemConfig.h"
+#include "sim/DemoLinks.h"
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
+#include "sim/Sales.h"
 #include "sim/SimulatorSetup.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// The demo register's link: the signal handler removes it itself, so it goes
+// even when the program does not get back to its event loop.
+char g_demoLink[4096] = {};
+int g_endPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_endSignal = 0;
+
+void OnEndSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    if (g_demoLink[0] != '\0')
+        ::unlink(g_demoLink);
+    g_endSignal = signalNumber;
+    char byte = 1;
+    [[maybe_unused]] auto n = ::write(g_endPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// SIGTERM and SIGINT end a demo run the way Exit does, so the demo register
+// keeps what it was sent and its link goes; a second signal ends it at once.
+void EndDemoOnSignals(const std::filesystem::path& link, QApplication& app)
+{
+    if (link.native().size() < sizeof g_demoLink)
+        std::memcpy(g_demoLink, link.c_str(), link.native().size() + 1);
+    if (::pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_endPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char bytes[16];
+        while (::read(g_endPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        struct sigaction old {};
+        // A signal ignored from the start (nohup, a background job) stays ignored.
+        if (::sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> home;
     bool demo = false;
+    int demoReceipts = 20;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             home = argv[++i];
+            if (auto problem = plu::CheckHomeDir(*home); !problem.empty()) {
+                std::fprintf(stderr, "plumanager: %s\n", problem.c_str());
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--demo") == 0) {
             demo = true;
+        } else if (std::strcmp(argv[i], "--sell") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || count < 0 || count > 100000) {
+                std::fprintf(stderr, "plumanager: --sell takes a number of receipts\n");
+                return 2;
+            }
+            demoReceipts = static_cast<int>(count);
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: plumanager [--home DIR] [--demo]\n");
+            std::printf("usage: plumanager [--home DIR] [--demo [--sell N]]\n");
             return 0;
         } else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) {
             std::fprintf(stderr, "plumanager: unknown option '%s'\n", argv[i]);
@@ -40,6 +113,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("plumanager");
     plu::InitDecimalSeparatorFromLocale();
+    plu::IgnoreFileSizeSignal();
     plu::AppContext context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
 
     std::unique_ptr<plu::sim::RegisterSimulator> simulator;
@@ -56,17 +130,21 @@ int main(int argc, char** argv)
         const bool firstRun = !std::filesystem::exists(options.StateDir);
         simulator = std::make_unique<plu::sim::RegisterSimulator>(options);
         plu::sim::InstallRegister(*simulator);
-        auto linkPath = context.Dirs.TempDir / ("demo-tty-" + std::to_string(::getpid()));
+        plu::sim::RemoveStaleDemoLinks(context.Dirs.TempDir);
+        auto linkPath = plu::sim::DemoLinkPath(context.Dirs.TempDir, ::getpid());
+        EndDemoOnSignals(linkPath, app);
         std::string error;
         if (!simulator->Start(linkPath, error)) {
             QMessageBox::critical(nullptr, "plumanager", QString::fromStdString("The demo register cannot start: " + error));
             return 1;
         }
-        if (firstRun)
-            simulator->WithState([](plu::sim::RegisterState& state) {
+        const auto seed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        simulator->WithState([&](plu::sim::RegisterState& state) {
+            if (firstRun)
                 plu::sim::SeedSampleItems(state);
-                return 0;
-            });
+            // The day's trade so far, so the reports have figures to show.
+            return plu::sim::RingUpReceipts(state, demoReceipts, seed);
+        });
         overrides[context.PortNumber] = linkPath.string();
         titleSuffix = QString("(demo register on %1)").arg(QString::fromStdString(plu::CommNameFor(context.PortNumber)));
     }
@@ -81,5 +159,10 @@ int main(int argc, char** argv)
     const int result = app.exec();
     if (simulator)
         simulator->Stop();
+    if (g_endSignal != 0) {
+        // Ended by a signal: say so to whoever started the program.
+        std::signal(g_endSignal, SIG_DFL);
+        std::raise(g_endSignal);
+    }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "items/ItemChecks.h"
 
 #include "shell/Locale.h"
+#include "shell/Texts.h"
 
 #include <algorithm>
 #include <string_view>
@@ -69,7 +70,7 @@ bool CheckDeptTaxes(const CellTable& dept, const std::array<bool, 10>& taxInUse,
         auto rate = ParseInt64(tax);
         if (rate && *rate >= 1 && *rate <= 9 && taxInUse[static_cast<std::size_t>(*rate)])
             continue;
-        const std::string shown = rate ? std::to_string(*rate) : tax;
+        const std::string shown = rate ? std::to_string(*rate) : QuoteRawText(tax);
         ui.ShowMessage(MessageKind::Information, "Invalid tax: " + shown + " at No." + std::to_string(row));
         return false;
     }

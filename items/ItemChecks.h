@@ -21,6 +21,7 @@ bool CheckPluNames(const CellTable& plu, int first, int last, UserInterface& ui)
 bool CheckDeptNames(const CellTable& dept, UserInterface& ui);
 // "Invalid tax: %d at No.%d" for the first named department whose tax rate is
 // not in use on the register; taxInUse[t] tells whether rate t (1..9) is usable.
+// A text that is no number is quoted through QuoteRawText.
 bool CheckDeptTaxes(const CellTable& dept, const std::array<bool, 10>& taxInUse, UserInterface& ui);
 
 } // namespace plu

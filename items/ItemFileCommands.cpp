@@ -3,6 +3,7 @@
 #include "items/ItemFiles.h"
 #include "items/ItemTableOps.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace plu {
@@ -88,10 +89,12 @@ bool ItemFileCommands::Open()
     // were, rather than empty tables bound to that name, which the next Save
     // would write over the file.
     std::string error;
-    bool ok;
-    {
+    bool ok = false;
+    try {
         BusyScope busy(m_ui);
         ok = LoadItemFileSet(m_tables, path, error);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
     }
     if (!ok) {
         m_ui.ShowMessage(MessageKind::Error, kCannotReadText + m_ui.FromSystemText(error));
@@ -144,10 +147,13 @@ ItemFileCommands::SaveResult ItemFileCommands::SaveAsChecked()
 bool ItemFileCommands::WriteSet(const std::string& path)
 {
     std::string error;
-    bool ok;
-    {
+    bool ok = false;
+    // Whatever goes wrong ends in the message, never in an abort of the program.
+    try {
         BusyScope busy(m_ui);
         ok = WriteItemFileSet(m_tables, path, error);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
     }
     if (!ok) {
         m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error));

@@ -4,14 +4,13 @@
 #include "items/ItemTableOps.h"
 #include "shell/AtomicFile.h"
 #include "shell/Locale.h"
+#include "shell/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace plu {
 namespace {
@@ -19,20 +18,20 @@ namespace {
 constexpr char kSeparator = '\t';
 constexpr const char* kLineEnd = "\r\n";
 
-// Calls onLine for each line of content (ended by LF or CR LF, the last one
-// possibly unended) until it returns false.
+// Calls onLine for each line of content until it returns false. A line ends
+// with CR LF, LF or CR alone (files from old Mac tools); the last one may be
+// unended. A cell never holds CR or LF, so no line end can split a record.
 template <typename OnLine>
 void ForEachLine(std::string_view content, OnLine onLine)
 {
     while (!content.empty()) {
-        std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!onLine(line))
+        std::size_t end = content.find_first_of("\r\n");
+        if (!onLine(content.substr(0, end)))
             return;
         if (end == std::string_view::npos)
             return;
+        if (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
+            ++end;
         content.remove_prefix(end + 1);
     }
 }
@@ -54,35 +53,16 @@ std::int32_t Int32Or0(const std::string& text)
 std::string Reason(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 // The whole file, or nullopt when it does not exist; false with error when it
-// exists but cannot be read.
+// exists but cannot be read (a FIFO or a device named by mistake included).
 bool ReadWholeFile(const std::filesystem::path& path, std::optional<std::string>& content, std::string& error)
 {
     content.reset();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        error = Reason(path, errno);
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = Reason(path, errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    switch (ReadRegularFile(path, text, error)) {
+    case FileReadResult::Read: content = std::move(text); return true;
+    case FileReadResult::Missing: error.clear(); return true;
+    default: return false;
     }
-    ::close(fd);
-    content = std::move(text);
-    return true;
 }
 
 } // namespace

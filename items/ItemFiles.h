@@ -1,7 +1,8 @@
 #pragma once
 // The item file set: the PLU file the user names, and beside it the department
 // file (".DEP") and the recycling file (".RCY"). All three are single-byte text,
-// one record per line, fields separated by TAB, lines ended by CR LF.
+// one record per line, fields separated by TAB, lines ended by CR LF (read:
+// CR LF, LF or CR alone).
 //
 // The grid files hold one line per row with a name, so a save and a reload
 // close the gaps: the k-th line becomes item k. The recycling file always

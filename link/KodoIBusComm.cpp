@@ -1,11 +1,12 @@
 #include "link/KodoIBusComm.h"
 
+#include "shell/AtomicFile.h"
+#include "shell/Texts.h"
 #include "shell/UserInterface.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 namespace plu {
 namespace {
@@ -164,10 +165,16 @@ void TKodoIBusComm::ClosePort()
 {
     m_active = false;
     m_port.Close();
-    std::ofstream out(m_debugLogPath, std::ios::binary | std::ios::trunc);
+    // Replaced whole, like every file the program writes: a full disk or a
+    // file-size limit leaves the last complete trace rather than a cut one.
+    std::string text;
     for (const auto& line : Trace) {
-        out << line << "\r\n";
+        text += line;
+        text += "\r\n";
     }
+    std::string error;
+    if (!WriteFileAtomically(m_debugLogPath, text, error))
+        m_ui.ShowNote(kDebugLogNotWrittenText + error);
 }
 
 void TKodoIBusComm::TraceRetry(int attempt)

@@ -8,7 +8,8 @@
 // messages wait for Ack (0x02); reads wait for an answer frame that echoes the
 // request. Failed attempts are repeated (RetryCount times for blocks, 21 speeds for
 // the connect handshake, 3 times for the disconnect message). With TraceEnabled the
-// traffic is kept in Trace, which ClosePort writes to DEBUG.LOG.
+// traffic is kept in Trace, which ClosePort writes to DEBUG.LOG (a note through
+// the user interface when it cannot be written).
 #include "link/FrameCodec.h"
 #include "link/SerialPort.h"
 

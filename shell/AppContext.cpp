@@ -9,6 +9,7 @@ AppContext MakeAppContext(const ProgramDirs& dirs)
     AppContext context;
     context.Dirs = dirs;
     IniFile cfg(dirs.SystemCfg());
+    context.ConfigWarning = ConfigWarning(cfg);
     context.CompanyNameText = ReadCompanyName(cfg);
     CreateWorkDirs(dirs); // its result is not used: later writers meet the failure themselves
     auto comm = ReadCommSettings(cfg);

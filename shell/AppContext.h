@@ -25,11 +25,14 @@ struct AppContext {
     // The code page of every text above and of every text the core makes; the
     // windows and plumctl's output convert through it.
     CodePage Codes;
+    // Said once at start-up (stderr, the window's status bar) when SYSTEM.CFG
+    // cannot be used; empty otherwise.
+    std::string ConfigWarning;
 };
 
 // Start-up steps that do not need a window: resolves nothing itself, reads
 // [Version] CompanyName, [Comm] Port/BaudRate and [Display] CodePage from
-// SYSTEM.CFG in dirs.
+// SYSTEM.CFG in dirs and notes whether SYSTEM.CFG could be used.
 AppContext MakeAppContext(const ProgramDirs& dirs);
 
 } // namespace plu

@@ -1,7 +1,13 @@
 #include "shell/AtomicFile.h"
 
+#include "shell/RegularFile.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,17 +15,137 @@
 namespace plu {
 namespace {
 
+constexpr std::size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+constexpr std::size_t kMaxNameBytes = 255;
+
 std::string Reason(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
+
+timespec Now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// Taken while the program starts: temporaries older than this belong to saves
+// that can no longer finish.
+const timespec kProgramStart = Now();
+
+bool Before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// ".<name>." - the temporary names of a target start with it; a long name is cut
+// so that the whole name still fits a directory entry.
+std::string TempPrefix(const std::filesystem::path& target)
+{
+    const std::string name = target.filename().string();
+    return "." + name.substr(0, std::min(name.size(), kMaxNameBytes - 2 - kTempSuffixLength)) + ".";
+}
+
+bool IsTempSuffix(std::string_view text)
+{
+    return text.size() == kTempSuffixLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& prefix)
+{
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr)
+        return;
+    const int dirFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kTempSuffixLength || name.substr(0, prefix.size()) != prefix ||
+            !IsTempSuffix(name.substr(prefix.size())))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            Before(st.st_mtim, kProgramStart))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+bool MayWrite(const std::filesystem::path& path, int mode, const std::filesystem::path& target, std::string& error)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0)
+        return true;
+    error = Reason(target, errno);
+    return false;
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& file)
+{
+    auto dir = file.parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// Where a save of target goes (real: every link followed) and whether what
+// stands there may be replaced. exists and old describe the file found.
+bool InspectTarget(const std::filesystem::path& target, std::filesystem::path& real, bool& exists, struct stat& old,
+                   std::string& error)
+{
+    if (int err = FollowLinks(target, real)) {
+        error = Reason(target, err);
+        return false;
+    }
+    exists = ::lstat(real.c_str(), &old) == 0;
+    if (!exists) {
+        if (errno != ENOENT) {
+            error = Reason(target, errno);
+            return false;
+        }
+        return true;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        error = NotRegularFileText(target, real);
+        return false;
+    }
+    // The user's right to write the file itself, which a plain write needs; the
+    // rename alone would only ask the directory.
+    return MayWrite(real, W_OK, target, error);
+}
 
 } // namespace
 
+void IgnoreFileSizeSignal()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+bool CheckFileWritable(const std::filesystem::path& target, std::string& error)
+{
+    std::filesystem::path real;
+    bool exists = false;
+    struct stat old {};
+    if (!InspectTarget(target, real, exists, old, error))
+        return false;
+    // The temporary file is made beside the file and renamed over it.
+    return MayWrite(DirectoryOf(real), W_OK | X_OK, target, error);
+}
+
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string& error)
 {
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
+    IgnoreFileSizeSignal();
+    std::filesystem::path real;
+    bool exists = false;
+    struct stat old {};
+    if (!InspectTarget(target, real, exists, old, error))
+        return false;
+    const std::filesystem::path dir = DirectoryOf(real);
+    const std::string prefix = TempPrefix(real);
+    std::string pattern = (dir / (prefix + "XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         error = Reason(target, errno);
         return false;
@@ -31,11 +157,12 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
         error = Reason(target, err);
         return false;
     };
-    // Keep the old file's permissions; a new file gets the usual 0666 less umask.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (exists) {
+        // Keep the old file's owner (where the user may) and permissions.
+        [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
     } else {
+        // A new file gets the usual 0666 less umask.
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
@@ -60,7 +187,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
         error = Reason(target, err);
         return false;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (::rename(temp.c_str(), real.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         error = Reason(target, err);
@@ -72,6 +199,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    RemoveStaleTemporaries(dir, prefix);
     return true;
 }
 

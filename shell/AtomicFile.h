@@ -2,6 +2,14 @@
 // Replacing a file so that a crash, a full disk or a power cut leaves either the
 // old file or the new one, never a truncated mix: the content goes to a temporary
 // file in the same directory, is flushed to disk, and is renamed over the target.
+//
+// A save respects what stands at the path, as a plain write would: a symbolic
+// link is followed and the file it names is replaced (the link stays a link); a
+// target that exists and is not a regular file (a device, a FIFO, a directory)
+// is refused, and so is a file the user may not write; the old file's mode and,
+// where allowed, its owner are kept. A temporary file that an interrupted save of
+// the same target left behind before this program started goes with the next
+// successful save. Every file the program writes goes through here.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,7 +17,19 @@
 namespace plu {
 
 // On failure returns false, leaves the target as it was and sets error to
-// "<path>: <system reason>".
+// "<path>: <reason>", e.g. "shop.PLU: Permission denied", "shop.PLU: File too
+// large" or "shop.PLU: /dev/null is not a regular file"; messages put
+// "Cannot save " before it.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string& error);
+
+// Whether WriteFileAtomically(target) could save now, checked without creating
+// or changing anything; false with the error the save would give. Lets a command
+// refuse a path before it spends a register session on data it cannot keep.
+bool CheckFileWritable(const std::filesystem::path& target, std::string& error);
+
+// Makes a write beyond the file-size limit (ulimit -f) fail with EFBIG, as a full
+// disk does, instead of SIGXFSZ ending the program. A handler someone installed
+// is left alone. WriteFileAtomically calls it; the programs call it at start.
+void IgnoreFileSizeSignal();
 
 } // namespace plu

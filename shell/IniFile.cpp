@@ -1,11 +1,11 @@
 #include "shell/IniFile.h"
 
 #include "shell/AtomicFile.h"
+#include "shell/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace plu {
 namespace {
@@ -92,6 +92,10 @@ std::string CleanValue(std::string_view raw)
     return std::string(value);
 }
 
+// A number as the profile functions read it: blanks, an optional sign, an
+// optional 0x or $ for hexadecimal, then the leading digits; whatever follows
+// them is ignored ("3 ; COM3" is 3), and no digits at all read as 0. nullopt
+// only when the digits overflow.
 std::optional<std::int64_t> ParseProfileInteger(std::string_view text)
 {
     text = Trim(text);
@@ -101,15 +105,14 @@ std::optional<std::int64_t> ParseProfileInteger(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f'); };
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hexDigit(text[2])) {
         base = 16;
         text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '$') {
+    } else if (text.size() > 1 && text[0] == '$' && hexDigit(text[1])) {
         base = 16;
         text.remove_prefix(1);
     }
-    if (text.empty())
-        return std::nullopt;
     std::int64_t value = 0;
     for (char c : text) {
         int digit;
@@ -118,7 +121,7 @@ std::optional<std::int64_t> ParseProfileInteger(std::string_view text)
         else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f')
             digit = Lower(c) - 'a' + 10;
         else
-            return std::nullopt;
+            break;
         if (value > (INT64_MAX - digit) / base)
             return std::nullopt;
         value = value * base + digit;
@@ -126,40 +129,26 @@ std::optional<std::int64_t> ParseProfileInteger(std::string_view text)
     return negative ? -value : value;
 }
 
-enum class LoadResult { Loaded, Missing, Failed };
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-LoadResult LoadFile(const std::filesystem::path& path, std::string& text, std::string& error)
+IniFileState LoadFile(const std::filesystem::path& path, std::string& text, std::string& error)
 {
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
-        return LoadResult::Missing;
-    if (!std::filesystem::is_regular_file(status)) {
-        error = path.string() + ": not a regular file";
-        return LoadResult::Failed;
+    switch (ReadRegularFile(path, text, error, IniFile::kMaxFileBytes)) {
+    case FileReadResult::Read: return IniFileState::Readable;
+    case FileReadResult::Missing: return IniFileState::Missing;
+    case FileReadResult::NotRegular: return IniFileState::NotRegular;
+    case FileReadResult::TooLarge: return IniFileState::TooLarge;
+    default: return IniFileState::Unreadable;
     }
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > IniFile::kMaxFileBytes) {
-        error = path.string() + ": file too large";
-        return LoadResult::Failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": " + std::strerror(errno);
-        return LoadResult::Failed;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path.string() + ": read error";
-        return LoadResult::Failed;
-    }
-    return LoadResult::Loaded;
 }
 
 } // namespace
 
 IniText::IniText(std::string_view text)
 {
+    // A UTF-8 byte-order mark from an editor would otherwise hide the first section.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     for (auto line : SplitLines(text)) {
         if (auto name = SectionName(line)) {
             m_sections.emplace_back(*name);
@@ -192,9 +181,19 @@ std::string ReadIniFileText(const std::filesystem::path& path)
 {
     std::string text;
     std::string error;
-    if (LoadFile(path, text, error) != LoadResult::Loaded)
+    if (LoadFile(path, text, error) != IniFileState::Readable)
         return {};
     return text;
+}
+
+IniFileState IniFile::State(std::string* error) const
+{
+    std::string text;
+    std::string reason;
+    const IniFileState state = LoadFile(m_path, text, reason);
+    if (error)
+        *error = reason;
+    return state;
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
@@ -212,7 +211,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 std::int64_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const
 {
     auto value = Find(section, key);
-    if (!value)
+    if (!value || value->empty())
         return defaultValue;
     return ParseProfileInteger(*value).value_or(defaultValue);
 }
@@ -221,8 +220,14 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
 {
     m_lastError.clear();
     std::string text;
-    if (LoadFile(m_path, text, m_lastError) == LoadResult::Failed)
+    const IniFileState state = LoadFile(m_path, text, m_lastError);
+    if (state != IniFileState::Readable && state != IniFileState::Missing)
         return false;
+    m_lastError.clear();
+    // The mark stays where it was; the lines behind it are edited.
+    const bool marked = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    if (marked)
+        text.erase(0, kByteOrderMark.size());
 
     section = Trim(section);
     key = Trim(key);
@@ -265,7 +270,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         lines.push_back(newLine);
     }
 
-    std::string out;
+    std::string out = marked ? std::string(kByteOrderMark) : std::string();
     for (const auto& line : lines) {
         out += line;
         out += "\r\n";

@@ -17,6 +17,10 @@
 
 namespace plu {
 
+// What stands at an INI file's path. Anything but a readable or missing file
+// reads as defaults and is never written over.
+enum class IniFileState { Readable, Missing, NotRegular, TooLarge, Unreadable };
+
 class IniFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -30,8 +34,9 @@ public:
     // The value, or nullopt when the file, the section or the key is missing.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
-    // A decimal value, or hexadecimal written 0x.. or $..; a missing key or a
-    // value that is not a number gives the default.
+    // A decimal value, or hexadecimal written 0x.. or $..: its leading digits,
+    // the rest ignored ("2 ;38400" is 2); no digits read as 0. A missing key, an
+    // empty value or one that overflows gives the default.
     std::int64_t ReadInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const;
 
     // Writes key=value, replacing the file as a whole (temporary file, then rename),
@@ -42,12 +47,16 @@ public:
 
     const std::string& LastError() const { return m_lastError; }
 
+    // Whether the file can be used, with the reason when it cannot.
+    IniFileState State(std::string* error = nullptr) const;
+
 private:
     std::filesystem::path m_path;
     std::string m_lastError;
 };
 
-// Parses INI text held in memory; the language file reader uses it too.
+// Parses INI text held in memory; the language file reader uses it too. A
+// UTF-8 byte-order mark at the start is skipped.
 class IniText {
 public:
     explicit IniText(std::string_view text);
@@ -63,7 +72,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Loads a file for IniText; a missing, unreadable or oversized file reads as empty.
+// Loads a file for IniText; a missing, unreadable or oversized file, and
+// anything that is not a regular file, reads as empty (without blocking on a FIFO).
 std::string ReadIniFileText(const std::filesystem::path& path);
 
 } // namespace plu

@@ -47,6 +47,19 @@ ProgramDirs ResolveProgramDirs(const std::optional<std::filesystem::path>& home)
     return ProgramDirsAt(dir);
 }
 
+std::string CheckHomeDir(const std::filesystem::path& home)
+{
+    if (home.empty())
+        return "--home needs a directory name";
+    std::error_code ec;
+    const auto status = std::filesystem::status(home, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return "--home " + home.string() + ": " + ec.message();
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return "--home " + home.string() + " is not a directory";
+    return {};
+}
+
 bool CreateWorkDirs(const ProgramDirs& dirs)
 {
     for (const auto* dir : {&dirs.DataDir, &dirs.DuFileDir, &dirs.TempDir}) {

@@ -3,6 +3,7 @@
 // TEMP.BIN, TEMP.LOG, Test.hex and the folders Data, duFile and Temp.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace plu {
 
@@ -24,6 +25,10 @@ std::filesystem::path ExecutableDir();
 // executable's directory, or $XDG_DATA_HOME/plumanager (~/.local/share/plumanager)
 // when the executable's directory is not writable.
 ProgramDirs ResolveProgramDirs(const std::optional<std::filesystem::path>& home);
+// Why home cannot be the program directory: "" when it can (it may not exist
+// yet: it is created), a message for an empty name or a path that is taken by
+// something other than a directory. Both are bad usage, not silent fall-backs.
+std::string CheckHomeDir(const std::filesystem::path& home);
 ProgramDirs ProgramDirsAt(const std::filesystem::path& exeDir);
 
 // Creates Data, duFile and Temp in that order, each one level inside ExeDir.

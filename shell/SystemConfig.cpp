@@ -1,5 +1,7 @@
 #include "shell/SystemConfig.h"
 
+#include "shell/Texts.h"
+
 namespace plu {
 
 CommSettings ReadCommSettings(const IniFile& cfg)
@@ -16,6 +18,23 @@ bool WriteCommSettings(IniFile& cfg, const CommSettings& settings)
 {
     return cfg.WriteInteger("Comm", "Port", settings.PortNumber) &&
            cfg.WriteInteger("Comm", "BaudRate", settings.BaudRateIndex);
+}
+
+std::string ConfigWarning(const IniFile& cfg)
+{
+    std::string error;
+    switch (cfg.State(&error)) {
+    case IniFileState::NotRegular: return kConfigNotRegularText;
+    case IniFileState::TooLarge: return kConfigTooLargeText;
+    case IniFileState::Unreadable: {
+        // The reason without the path the error starts with.
+        const std::string prefix = cfg.Path().string() + ": ";
+        if (error.rfind(prefix, 0) == 0)
+            error.erase(0, prefix.size());
+        return kConfigUnreadableText + error + kConfigDefaultsSuffix;
+    }
+    default: return {};
+    }
 }
 
 std::string ReadCompanyName(const IniFile& cfg) { return cfg.ReadString("Version", "CompanyName", ""); }

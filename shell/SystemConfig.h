@@ -22,6 +22,11 @@ CommSettings ReadCommSettings(const IniFile& cfg);
 // Writes Port, then BaudRate; false with cfg.LastError() when it fails.
 bool WriteCommSettings(IniFile& cfg, const CommSettings& settings);
 
+// The one line to show at start-up when SYSTEM.CFG is there but cannot be used
+// (not a regular file, over 4 MB, unreadable): it then reads as the defaults
+// and is never written. Empty when the file is fine or missing.
+std::string ConfigWarning(const IniFile& cfg);
+
 // [Version] CompanyName, empty by default.
 std::string ReadCompanyName(const IniFile& cfg);
 

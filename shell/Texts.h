@@ -3,7 +3,9 @@
 // The language file may replace them once at start-up; everything that shows
 // one of them reads it here each time.
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace plu {
 
@@ -94,6 +96,21 @@ inline constexpr const char* kCommSettingNotSavedText = "The communication setti
 inline constexpr const char* kPortNotSavedText = "The port could not be stored in SYSTEM.CFG.";
 inline constexpr const char* kParametersNotSavedText = "The parameters could not be saved in SYSTEM.CFG.";
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
+// A note, not a message box: the command itself went on. "<path>: <reason>" follows.
+inline constexpr const char* kDebugLogNotWrittenText = "DEBUG.LOG could not be written: ";
+
+// Start-up warnings about SYSTEM.CFG; the file is then read as defaults and never written.
+inline constexpr const char* kConfigNotRegularText = "SYSTEM.CFG is not a regular file; using the defaults";
+inline constexpr const char* kConfigTooLargeText = "SYSTEM.CFG is over 4 MB; using the defaults";
+// Followed by the system's reason and kConfigDefaultsSuffix.
+inline constexpr const char* kConfigUnreadableText = "SYSTEM.CFG cannot be read (";
+inline constexpr const char* kConfigDefaultsSuffix = "); using the defaults";
+
+// Raw text from a file (a cell) quoted in a message: at most this many
+// characters, control and non-ASCII bytes written as \xNN, a backslash as \\,
+// "..." when cut.
+inline constexpr std::size_t kQuotedTextWidth = 32;
+std::string QuoteRawText(std::string_view raw, std::size_t width = kQuotedTextWidth);
 
 // A report whose packed field holds a hexadecimal letter: "not a decimal field
 // at byte N of <file>", built by concatenation (the path is never a format).

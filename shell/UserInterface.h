@@ -46,6 +46,9 @@ public:
     // A text from outside the program (a path, a system error text, both UTF-8)
     // put into the code page, to go into a message. Unchanged by default.
     virtual std::string FromSystemText(const std::string& text) const { return text; }
+    // A one-line note that needs no answer (a trace file that could not be
+    // written): the window's status bar, a line on stderr. Ignored by default.
+    virtual void ShowNote(const std::string& text) {}
 };
 
 // Processes events until the user has closed the progress dialog (OK or Cancel).

@@ -259,6 +259,10 @@ void SeedSampleItems(RegisterState& state)
     const char* names[] = {"FOOD", "DRINKS", "BAKERY", "DAIRY", "FRUIT", "HOUSEHOLD", "TOBACCO", "OTHER"};
     for (int d = 1; d <= kSimDepartments; ++d)
         SetDepartment(state, d, {names[d - 1], 0, d <= 3 ? d : 1, 0, 0, 0, 0});
+    // Deposits: a bottle, a can and a crate.
+    SetRecycling(state, 1, 2000000000015ull, 25, 0, 0);
+    SetRecycling(state, 2, 2000000000022ull, 15, 0, 0);
+    SetRecycling(state, 3, 2000000000039ull, 300, 0, 0);
 }
 
 void InstallMasterData(RegisterSimulator& simulator)

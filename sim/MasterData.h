@@ -79,7 +79,8 @@ struct SimStatus {
 void ApplyStatus(std::array<std::uint8_t, kStatusBlockSize>& block, const SimStatus& status);
 int DeptCounterOf(const RegisterState& state, int number);
 
-// A register with sample items, as the demo shows it.
+// A register with sample items, as the demo shows it: 3000 PLUs, 8 departments
+// and three deposit slots.
 void SeedSampleItems(RegisterState& state);
 
 } // namespace plu::sim

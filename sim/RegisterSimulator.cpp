@@ -69,6 +69,9 @@ RegisterSimulator::RegisterSimulator(Options options) : m_options(std::move(opti
         const int index = message[13];
         state.SessionSpeed = index < 5 ? BaudRateTable[static_cast<std::size_t>(index)] : 0;
         ++state.ConnectCount;
+        // The register sets its clock from the message (year, month, day, hour,
+        // minute, second); its status block shows it.
+        std::copy(message.begin() + kPayloadOffset + 4, message.begin() + kPayloadOffset + 10, state.StatusBlock.begin() + 40);
         return Reply::Ack();
     });
     SetHandler(14, 2, [](RegisterState& state, const LinkMessage& message) {

@@ -1,6 +1,7 @@
 #include "sim/SimulatorSetup.h"
 
 #include "sim/MasterData.h"
+#include "sim/Sales.h"
 
 namespace plu::sim {
 
@@ -10,6 +11,7 @@ std::array<std::uint8_t, kStatusBlockSize> DefaultStatusBlock()
     // Money with two decimals, reports cleared, no changes pending, PLUs without
     // stock, VAT A 23 %, B 8 %, C 5 %, D..H not in use, I tax-free.
     ApplyStatus(block, SimStatus{});
+    block[48] = 0x01; // the first daily report gets number 1
     return block;
 }
 
@@ -21,6 +23,7 @@ void InstallRegister(RegisterSimulator& simulator)
         return 0;
     });
     InstallMasterData(simulator);
+    InstallSales(simulator);
 }
 
 } // namespace plu::sim

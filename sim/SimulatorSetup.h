@@ -7,7 +7,7 @@
 namespace plu::sim {
 
 // A status block of a register ready for downloads: 2 decimals, reports
-// cleared, no changes report pending.
+// cleared, no changes report pending; its next daily report is number 1.
 std::array<std::uint8_t, kStatusBlockSize> DefaultStatusBlock();
 
 void InstallRegister(RegisterSimulator& simulator);

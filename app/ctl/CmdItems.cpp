@@ -6,6 +6,7 @@
 #include "items/ItemTableOps.h"
 #include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
+#include "shell/RegularFile.h"
 #include "transfer/ItemSetCheck.h"
 
 #include <cstdio>
@@ -83,7 +84,7 @@ int Import(Env& env, GridKind kind, const std::filesystem::path& file)
     const std::filesystem::path csvPath = env.Args.front();
     std::string csv;
     std::string readError;
-    if (!ReadUserFile(csvPath, csv, readError)) {
+    if (ReadRegularFile(csvPath, csv, readError) != FileReadResult::Read) {
         std::fprintf(stderr, "Cannot read %s\n", readError.c_str());
         return kExitFailed;
     }

@@ -1,5 +1,6 @@
 // plumctl test and setting.
 #include "app/ctl/Ctl.h"
+#include "items/ItemFileCommands.h"
 #include "link/ConnectionTest.h"
 #include "link/PortNames.h"
 #include "shell/SystemConfig.h"
@@ -39,7 +40,7 @@ int RunSetting(Env& env)
             settings.BaudRateIndex = static_cast<int>(value);
         }
         if (!WriteCommSettings(cfg, settings)) {
-            std::fprintf(stderr, "%s\n", cfg.LastError().c_str());
+            std::fprintf(stderr, "%s%s\n", kCannotSaveText, cfg.LastError().c_str());
             return kExitFailed;
         }
     }

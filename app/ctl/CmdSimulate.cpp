@@ -2,8 +2,10 @@
 #include "app/ctl/Ctl.h"
 #include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
+#include "sim/Sales.h"
 #include "sim/SimulatorSetup.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <sstream>
@@ -51,6 +53,10 @@ int RunSimulate(Env& env)
     const bool changesPending = TakeFlag(env.Args, "--changes-pending");
     const bool notCleared = TakeFlag(env.Args, "--reports-not-cleared");
     const bool sampleItems = TakeFlag(env.Args, "--sample-items");
+    const bool dailyHex = TakeFlag(env.Args, "--daily-hex");
+    long long sell = 0;
+    if (TakeOption(env.Args, "--sell", text) && !ParseIntArg(text, 0, 100000, sell))
+        return UsageError("--sell takes a number of receipts");
     faults.Noise = TakeFlag(env.Args, "--noise");
     if (TakeFlag(env.Args, "--silent"))
         faults.Silent = -1;
@@ -87,7 +93,7 @@ int RunSimulate(Env& env)
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitFailed;
     }
-    simulator.WithState([&](sim::RegisterState& state) {
+    const int receipts = simulator.WithState([&](sim::RegisterState& state) {
         // After Start, so the flags win over a state directory's status block.
         if (notCleared)
             state.StatusBlock[1] = 1;
@@ -97,8 +103,12 @@ int RunSimulate(Env& env)
             state.StatusBlock[39] = 1;
         if (sampleItems)
             sim::SeedSampleItems(state);
-        return 0;
+        sim::SetDailyHexFault(state, dailyHex);
+        const auto seed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        return sim::RingUpReceipts(state, static_cast<int>(sell), seed);
     });
+    if (receipts > 0)
+        std::fprintf(stderr, "Rang up %d receipts.\n", receipts);
     std::fprintf(stderr, "Simulated register on %s (%s); Ctrl+C ends it.\n", link.c_str(), simulator.SlaveName().c_str());
     int received = 0;
     sigwait(&signals, &received);
@@ -111,7 +121,7 @@ int RunSimulate(Env& env)
 PLUMCTL_COMMAND("simulate",
                 "--link PATH [--answer-speeds S1,S2] [--line-rate] [--state DIR] [--silent] [--nak N] [--drop N] "
                 "[--bad-sum N] [--wrong-echo N] [--silent-after N] [--late MS] [--noise] "
-                "[--plu-stock] [--changes-pending] [--reports-not-cleared] [--sample-items]",
+                "[--plu-stock] [--changes-pending] [--reports-not-cleared] [--sample-items] [--sell N] [--daily-hex]",
                 RunSimulate);
 
 } // namespace plu::ctl

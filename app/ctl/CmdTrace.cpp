@@ -1,6 +1,7 @@
 // plumctl trace: DEBUG.LOG, the trace of the last link session, decoded into one
 // line per transmission with its message's name, its answer and its attempt.
 #include "app/ctl/Ctl.h"
+#include "shell/RegularFile.h"
 #include "transfer/LinkTrace.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ int RunTrace(Env& env)
     const std::filesystem::path path = env.Args.empty() ? env.Context.Dirs.DebugLog() : std::filesystem::path(env.Args.front());
     std::string log;
     std::string error;
-    if (!ReadUserFile(path, log, error)) {
+    if (ReadRegularFile(path, log, error) != FileReadResult::Read) {
         std::fprintf(stderr, "Cannot read %s\n", error.c_str());
         return kExitFailed;
     }

@@ -1,10 +1,12 @@
 // plumctl download and upload: the Download and Upload commands of the window,
-// on the item file set named by --items.
+// on the item file set named by --items (download: or explicitly empty tables).
 #include "app/ctl/CmdPreview.h"
 #include "app/ctl/Ctl.h"
 #include "items/ItemColumns.h"
+#include "items/ItemFileCommands.h"
 #include "items/ItemFiles.h"
 #include "items/ItemTableOps.h"
+#include "shell/AtomicFile.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
 
@@ -59,20 +61,38 @@ bool TakeRange(Env& env, TransferRequest& request, int& usage)
     return true;
 }
 
-// The tables as the window starts them, then the set read as Open reads it.
-bool LoadTables(ItemTables& tables, const std::string& file)
+// The absolute form of a path the user gave (the path itself if there is none).
+std::filesystem::path FullPath(const std::string& file)
+{
+    std::error_code ec;
+    auto full = std::filesystem::absolute(file, ec);
+    return ec ? std::filesystem::path(file) : full;
+}
+
+// The tables as the window starts them, then the set read as Open reads it
+// (none for an empty path; none for a set that does not exist yet when
+// missingIsEmpty). False with the exit status when it failed or Ctrl+C came.
+bool LoadTables(Env& env, ItemTables& tables, const std::filesystem::path& file, bool missingIsEmpty, int& exitCode)
 {
     ClearGrid(GridKind::Plu, tables.Plu);
     ClearGrid(GridKind::Dept, tables.Dept);
     ResetRecyTable(tables.RecyTable);
-    if (file.empty())
+    std::error_code ec;
+    if (file.empty() || (missingIsEmpty && !std::filesystem::exists(file, ec) && !ec))
         return true;
     std::string error;
-    if (!ReadItemFileSet(tables, std::filesystem::absolute(file), error)) {
-        std::fprintf(stderr, "Cannot read %s\n", error.c_str());
+    const bool read = ReadItemFileSet(tables, file, error);
+    // Ctrl+C while a file was read is a cancel, whatever the read made of it.
+    if (env.Interrupted()) {
+        exitCode = kExitCancelled;
         return false;
     }
-    tables.CurrentFileName = std::filesystem::absolute(file).string();
+    if (!read) {
+        std::fprintf(stderr, "%s%s\n", kCannotReadText, error.c_str());
+        exitCode = kExitFailed;
+        return false;
+    }
+    tables.CurrentFileName = file.string();
     tables.Modified = false;
     return true;
 }
@@ -80,7 +100,8 @@ bool LoadTables(ItemTables& tables, const std::string& file)
 int RunDownloadCommand(Env& env)
 {
     std::string file;
-    TakeOption(env.Args, "--items", file);
+    const bool haveItems = TakeOption(env.Args, "--items", file);
+    const bool empty = TakeFlag(env.Args, "--empty");
     const bool dryRun = TakeFlag(env.Args, "--dry-run");
     TransferRequest request;
     int usage = 0;
@@ -88,9 +109,22 @@ int RunDownloadCommand(Env& env)
         return usage;
     if (env.Args.size() != 1 || !ParseKind(env.Args[0], true, request.Kinds))
         return UsageError("download takes one kind: plu, department, recycling or parameters");
+    // An empty register is one typo away: the item tables are sent only from a
+    // named set, or empty when that is asked for in so many words.
+    if (request.Kinds == kKindParameters) {
+        if (haveItems || empty)
+            return UsageError("download parameters takes no item file: its block comes from SYSTEM.CFG");
+    } else if (haveItems && empty) {
+        return UsageError("download takes --items FILE or --empty, not both");
+    } else if (!haveItems && !empty) {
+        return UsageError("download " + env.Args[0] + " needs --items FILE (or --empty to send empty tables)");
+    } else if (haveItems && file.empty()) {
+        return UsageError("download: --items needs a file name");
+    }
     ItemTables tables;
-    if (!LoadTables(tables, file))
-        return kExitFailed;
+    int exitCode = kExitOk;
+    if (!LoadTables(env, tables, haveItems ? FullPath(file) : std::filesystem::path(), false, exitCode))
+        return exitCode;
     TransferContext ctx = MakeTransferContext(env.Context, env.Ecr, env.Ui, env.Link(), tables);
     if (dryRun)
         return PreviewDownload(env, ctx, request);
@@ -102,6 +136,8 @@ int RunUploadCommand(Env& env)
     std::string file;
     if (!TakeOption(env.Args, "--items", file))
         return UsageError("upload needs --items FILE");
+    if (file.empty())
+        return UsageError("upload: --items needs a file name");
     TransferRequest request;
     int usage = 0;
     if (!TakeRange(env, request, usage))
@@ -117,16 +153,24 @@ int RunUploadCommand(Env& env)
     if (request.Kinds == 0)
         return UsageError("upload takes a comma list of kinds: plu, department, recycling");
 
+    // A set that can never be saved is refused before the session, not after it.
+    const std::filesystem::path path = FullPath(file);
+    std::string error;
+    for (const auto& target : {path, DeptFilePath(path), RecyFilePath(path)}) {
+        if (!CheckFileWritable(target, error)) {
+            std::fprintf(stderr, "%s%s\n", kCannotSaveText, error.c_str());
+            return kExitFailed;
+        }
+    }
     ItemTables tables;
-    const bool exists = std::filesystem::exists(file);
-    if (!LoadTables(tables, exists ? file : std::string()))
-        return kExitFailed;
+    int exitCode = kExitOk;
+    if (!LoadTables(env, tables, path, true, exitCode))
+        return exitCode;
     TransferContext ctx = MakeTransferContext(env.Context, env.Ecr, env.Ui, env.Link(), tables);
     if (!RunUpload(ctx, request))
         return env.Result(false);
-    std::string error;
-    if (!WriteItemFileSet(tables, std::filesystem::absolute(file), error)) {
-        std::fprintf(stderr, "Cannot write %s\n", error.c_str());
+    if (!WriteItemFileSet(tables, path, error)) {
+        std::fprintf(stderr, "%s%s\n", kCannotSaveText, error.c_str());
         return kExitFailed;
     }
     return kExitOk;
@@ -134,7 +178,10 @@ int RunUploadCommand(Env& env)
 
 } // namespace
 
-PLUMCTL_COMMAND("download", "plu|department|recycling|parameters [--items FILE] [--from N] [--to M] [--dry-run]",
+PLUMCTL_COMMAND("download",
+                "plu|department|recycling --items FILE|--empty [--from N] [--to M]\n"
+                "  plumctl [--home DIR] download plu|department --items FILE [--from N] [--to M] --dry-run\n"
+                "  plumctl [--home DIR] download parameters",
                 RunDownloadCommand);
 PLUMCTL_COMMAND("upload", "KINDS --items FILE [--from N] [--to M]   (KINDS: comma list of plu,department,recycling)",
                 RunUploadCommand);

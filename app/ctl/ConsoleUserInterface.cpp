@@ -102,6 +102,8 @@ void ConsoleUserInterface::ProcessEvents()
 
 void ConsoleUserInterface::ShowMessage(MessageKind, const std::string& text, const std::string&) { PrintLine(text); }
 
+void ConsoleUserInterface::ShowNote(const std::string& text) { PrintLine(text); }
+
 Answer ConsoleUserInterface::Ask(Question question, MessageKind, const std::string& text, const std::string&)
 {
     PrintLine(text);

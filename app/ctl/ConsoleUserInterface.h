@@ -45,6 +45,7 @@ public:
     void Beep() override {}
     void SetBusy(bool) override {}
     std::string FromSystemText(const std::string& text) const override;
+    void ShowNote(const std::string& text) override;
 
 private:
     void PrintLine(const std::string& text) const;

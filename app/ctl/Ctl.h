@@ -8,7 +8,6 @@
 #include "shell/AppContext.h"
 #include "transfer/EcrState.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +29,14 @@ struct Env {
     // The main link component (tracing on, as in the window), made on first use.
     TKodoIBusComm& Link();
 
+    // True once Ctrl+C was pressed; asked after steps that are no link wait,
+    // such as reading a file.
+    bool Interrupted()
+    {
+        Ui.ProcessEvents();
+        return Ui.Cancelled();
+    }
+
     // Exit status for a command that ran: 130 when SIGINT cancelled it.
     int Result(bool ok) const { return Ui.Cancelled() ? kExitCancelled : ok ? kExitOk : kExitFailed; }
 
@@ -43,6 +50,8 @@ struct Command {
     const char* Name;
     const char* Usage; // one line: arguments after the name
     CommandFunction Run;
+    // A command made of subcommands (report) lists them here for --help.
+    const std::vector<Command>& (*Subcommands)() = nullptr;
 };
 
 // Registration happens in static initialisers of the command files.
@@ -50,10 +59,6 @@ bool RegisterCommand(const Command& command);
 const std::vector<Command>& Commands();
 
 int UsageError(const std::string& message);
-
-// The whole of a file the user named; false with "<path>: <reason>" when it
-// cannot be read (missing, a directory, no permission).
-bool ReadUserFile(const std::filesystem::path& path, std::string& content, std::string& error);
 
 // Small argument helpers: "--name VALUE" and "--flag" anywhere in Args.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
@@ -66,3 +71,6 @@ bool ParseIntArg(const std::string& text, long long low, long long high, long lo
 #define PLUMCTL_CONCAT(a, b) PLUMCTL_CONCAT2(a, b)
 #define PLUMCTL_COMMAND(name, usage, function) \
     static const bool PLUMCTL_CONCAT(registered_, __LINE__) = ::plu::ctl::RegisterCommand({name, usage, function})
+#define PLUMCTL_COMMAND_WITH_SUBCOMMANDS(name, usage, function, subcommands) \
+    static const bool PLUMCTL_CONCAT(registered_, __LINE__) = \
+        ::plu::ctl::RegisterCommand({name, usage, function, subcommands})

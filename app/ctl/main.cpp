@@ -2,6 +2,7 @@
 // go to stderr, data to stdout; see --help.
 #include "app/ctl/Ctl.h"
 #include "link/PortNames.h"
+#include "shell/AtomicFile.h"
 #include "shell/Locale.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace plu::ctl {
 namespace {
@@ -19,14 +21,27 @@ std::vector<Command>& Table()
     return table;
 }
 
+// One line per command, or per subcommand of a command made of them.
+void PrintUsage(std::FILE* out, const char* indent, const Command& command)
+{
+    if (!command.Subcommands) {
+        std::fprintf(out, "%splumctl [--home DIR] %s %s\n", indent, command.Name, command.Usage);
+        return;
+    }
+    for (const auto& sub : command.Subcommands())
+        std::fprintf(out, "%splumctl [--home DIR] %s %s %s\n", indent, command.Name, sub.Name, sub.Usage);
+}
+
 void PrintHelp(std::FILE* out)
 {
     std::fprintf(out, "usage: plumctl [--home DIR] COMMAND [ARGS]\n\ncommands:\n");
     auto commands = Commands();
     for (const auto& command : commands)
-        std::fprintf(out, "  plumctl [--home DIR] %s %s\n", command.Name, command.Usage);
+        PrintUsage(out, "  ", command);
     std::fprintf(out,
                  "\n--home DIR   use DIR as the program directory (SYSTEM.CFG, DEBUG.LOG, Data, duFile, Temp)\n"
+                 "download     sends the item file set FILE, or with --empty empty tables (which clears the\n"
+                 "             register's range); download parameters sends the block from SYSTEM.CFG\n"
                  "exit status: 0 success, 1 the command failed, 2 bad usage, 130 cancelled by Ctrl+C\n");
 }
 
@@ -55,28 +70,6 @@ int UsageError(const std::string& message)
     std::fprintf(stderr, "plumctl: %s\n", message.c_str());
     std::fprintf(stderr, "Try 'plumctl --help'.\n");
     return kExitUsage;
-}
-
-bool ReadUserFile(const std::filesystem::path& path, std::string& content, std::string& error)
-{
-    content.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int err = errno;
-    std::fclose(file);
-    if (failed) {
-        error = path.string() + ": " + std::strerror(err);
-        return false;
-    }
-    return true;
 }
 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
@@ -120,6 +113,8 @@ int main(int argc, char** argv)
     if (args[0] == "--home") {
         if (args.size() < 2)
             return UsageError("--home needs a directory");
+        if (auto problem = plu::CheckHomeDir(args[1]); !problem.empty())
+            return UsageError(problem);
         home = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -131,13 +126,24 @@ int main(int argc, char** argv)
         return UsageError("unknown command '" + args[0] + "'");
 
     plu::InitDecimalSeparatorFromLocale();
-    Env env;
-    env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
-    env.Ui.SetCodePage(&env.Context.Codes);
-    env.Args.assign(args.begin() + 1, args.end());
-    if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
-        std::printf("usage: plumctl [--home DIR] %s %s\n", command->Name, command->Usage);
-        return kExitOk;
+    plu::IgnoreFileSizeSignal();
+    // Whatever a command meets that it did not expect ends it with its reason
+    // and exit 1, never with an abort.
+    try {
+        Env env;
+        env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
+        env.Ui.SetCodePage(&env.Context.Codes);
+        env.Args.assign(args.begin() + 1, args.end());
+        if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
+            std::printf("usage:\n");
+            PrintUsage(stdout, "  ", *command);
+            return kExitOk;
+        }
+        if (!env.Context.ConfigWarning.empty())
+            std::fprintf(stderr, "%s\n", env.Context.ConfigWarning.c_str());
+        return command->Run(env);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plumctl: %s\n", e.what());
+        return kExitFailed;
     }
-    return command->Run(env);
 }

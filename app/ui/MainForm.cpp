@@ -60,6 +60,9 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     CreateToolbar();
     CreateDataArea();
     statusBar()->setObjectName("StatusBar");
+    // A SYSTEM.CFG that could not be used is said once, in the status bar.
+    if (!m_context.ConfigWarning.empty())
+        m_ui.ShowNote(m_context.ConfigWarning);
     SetTitle(ToQtText(m_context.Codes, kTitleText));
     m_commDlg = new TCommDlg(m_context, m_ui, MakePortResolver(), this);
     m_progressForm = new TProgressForm(this);

@@ -13,6 +13,7 @@
 #include "shell/AppContext.h"
 #include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
+#include "shell/RegularFile.h"
 #include "shell/Texts.h"
 #include "shell/ui/QtText.h"
 
@@ -233,16 +234,15 @@ void ItemsArea::ImportCsvClick()
     const QString path = ChooseCsvPath(false, {});
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_ui.ShowMessage(MessageKind::Error,
-                         kCannotReadText + m_ui.FromSystemText(path.toStdString() + ": " + file.errorString().toStdString()));
+    std::string csv;
+    std::string error;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), csv, error) != FileReadResult::Read) {
+        m_ui.ShowMessage(MessageKind::Error, kCannotReadText + m_ui.FromSystemText(error));
         return;
     }
-    const QByteArray bytes = file.readAll();
     CsvImportResult result;
     m_ui.SetBusy(true);
-    result = ImportCsv(kind, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), m_ctx.Codes, m_tables);
+    result = ImportCsv(kind, csv, m_ctx.Codes, m_tables);
     m_ui.SetBusy(false);
     if (!result.Errors.empty()) {
         std::string text = std::string(kCsvNothingImportedText) + "\n";
@@ -281,7 +281,7 @@ void ItemsArea::ExportCsvClick()
     if (path.isEmpty())
         return;
     std::string error;
-    if (!WriteFileAtomically(path.toStdString(), ExportCsv(kind, m_tables, m_ctx.Codes), error))
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), ExportCsv(kind, m_tables, m_ctx.Codes), error))
         m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error));
 }
 

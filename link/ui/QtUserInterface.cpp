@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -120,6 +122,16 @@ void QtUserInterface::SetBusy(bool busy)
     } else if (m_busy > 0 && --m_busy == 0) {
         QGuiApplication::restoreOverrideCursor();
     }
+}
+
+} // namespace plu
+
+namespace plu {
+
+void QtUserInterface::ShowNote(const std::string& text)
+{
+    if (auto* window = qobject_cast<QMainWindow*>(m_mainWindow))
+        window->statusBar()->showMessage(Text(text));
 }
 
 } // namespace plu

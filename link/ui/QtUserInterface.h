@@ -39,6 +39,8 @@ public:
     void Beep() override;
     void SetBusy(bool busy) override;
     std::string FromSystemText(const std::string& text) const override;
+    // In the main window's status bar.
+    void ShowNote(const std::string& text) override;
 
 private:
     QWidget* DialogParent() const;

@@ -101,7 +101,7 @@ check "name repeat never opens the port" "$([ ! -e "$h/DEBUG.LOG" ]; echo $?)"
 check "a bad range exits 2" $((rc != 2))
 
 h=$work/pending; home_with_port "$h" "$work/tty-pending"; start_sim "$work/tty-pending" --changes-pending --reports-not-cleared
-"$ctl" --home "$h" download department 2>"$work/err"; rc=$?
+"$ctl" --home "$h" download department --empty 2>"$work/err"; rc=$?
 check "pending changes refuse the download" $((rc != 1))
 check "pending changes come first" "$(tail -n 1 "$work/err" | grep -qx 'Please print changes report!'; echo $?)"
 cp "$work/items/b.PLU" "$h/keep.PLU"
@@ -162,6 +162,104 @@ check "a cut trace is marked, not a crash" "$([ $rc -eq 1 ] && grep -q '!! a tra
 "$ctl" --home "$h" trace "$h/none.LOG" >/dev/null 2>&1; rc=$?
 check "a missing trace file fails with 1" $((rc != 1))
 
+# --- nothing lost by accident: what stands at the path, the register's tables, bad paths
+h=$work/safe; home_with_port "$h" "$work/tty-safe"; start_sim "$work/tty-safe" --sample-items
+"$ctl" --home "$h" upload plu,department --items "$h/before.PLU" --to 20 2>/dev/null
+register_kept() { # name: the register still holds what before.PLU holds
+  rm -f "$h/now.PLU" "$h/now.DEP"
+  "$ctl" --home "$h" upload plu,department --items "$h/now.PLU" --to 20 2>/dev/null
+  check "$1" "$(cmp -s "$h/before.PLU" "$h/now.PLU" && cmp -s "$h/before.DEP" "$h/now.DEP"; echo $?)"
+}
+no_session() { # name: the port was never opened
+  check "$1" "$([ ! -e "$h/DEBUG.LOG" ]; echo $?)"
+}
+mkfifo "$work/fifo"; ln -s "$work/fifo" "$h/to-fifo.PLU"
+targets=("$work/fifo" "$h/to-fifo.PLU")
+if mknod "$work/null" c 1 3 2>/dev/null; then targets+=("$work/null"); fi # a copy of /dev/null's node
+for t in "${targets[@]}"; do
+  before=$(stat -c %F "$t"); rm -f "$h/DEBUG.LOG"
+  timeout 20 "$ctl" --home "$h" upload plu --items "$t" 2>"$work/err"; rc=$?
+  real=$(readlink -f "$t")
+  check "upload into $t fails with 1" $((rc != 1))
+  check "upload into $t: message" "$(grep -qxF "Cannot save $t: $real is not a regular file" "$work/err"; echo $?)"
+  check "upload into $t keeps it" "$([ "$(stat -c %F "$t")" = "$before" ] && [ ! -e "${t%.PLU}.DEP" ] && [ ! -e "${t%.PLU}.RCY" ]; echo $?)"
+  no_session "upload into $t never connects"
+  timeout 20 "$ctl" --home "$h" download plu --items "$t" 2>"$work/err"; rc=$?
+  check "download from $t fails with 1" $((rc != 1))
+  check "download from $t: message" "$(grep -qxF "Cannot read $t: $real is not a regular file" "$work/err"; echo $?)"
+  no_session "download from $t never connects"
+done
+printf 'OLD\t1\r\n' >"$h/real.PLU"; ln -s real.PLU "$h/link.PLU"
+"$ctl" --home "$h" upload plu --items "$h/link.PLU" --to 3 2>/dev/null; rc=$?
+check "upload through a link saves the file it names" \
+  "$([ $rc -eq 0 ] && [ -L "$h/link.PLU" ] && [ "$(wc -l <"$h/real.PLU")" -eq 3 ] && ! grep -q OLD "$h/real.PLU"; echo $?)"
+long=$h/$(printf 'x%.0s' $(seq 300)).PLU
+printf 'x\n' >"$h/plain"
+for t in "$long" "$h/plain/x.PLU" "$h/no-such-dir/x.PLU"; do
+  rm -f "$h/DEBUG.LOG"
+  "$ctl" --home "$h" upload plu --items "$t" 2>"$work/err"; rc=$?
+  check "upload into a bad path ($(basename "$(dirname "$t")")) fails with 1" $((rc != 1))
+  check "upload into a bad path: message" "$(grep -qE "^Cannot save $t: (File name too long|Not a directory|No such file or directory)$" "$work/err"; echo $?)"
+  no_session "upload into a bad path never connects"
+done
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir -p "$h/closed"; chmod 0 "$h/closed"
+  "$ctl" --home "$h" upload plu --items "$h/closed/x.PLU" 2>"$work/err"; rc=$?
+  check "upload into a closed folder fails with 1" "$([ $rc -eq 1 ] && grep -qx "Cannot save $h/closed/x.PLU: Permission denied" "$work/err"; echo $?)"
+  chmod 700 "$h/closed"
+fi
+for args in "upload plu --items ''" "download plu --items ''" "download plu" "download department" \
+            "download recycling --items $h/before.PLU --empty" "download parameters --items $h/before.PLU" \
+            "download parameters --empty"; do
+  eval "\"\$ctl\" --home \"\$h\" $args" >/dev/null 2>"$work/err"; rc=$?
+  check "'$args' is bad usage" "$([ $rc -eq 2 ] && [ -s "$work/err" ]; echo $?)"
+done
+rm -f "$h/DEBUG.LOG"
+"$ctl" --home "$h" download plu --items "$h/missing.PLU" 2>"$work/err"; rc=$?
+check "download from a missing set fails with 1" \
+  "$([ $rc -eq 1 ] && grep -qx "Cannot read $h/missing.PLU: No such file or directory" "$work/err"; echo $?)"
+no_session "download from a missing set never connects"
+register_kept "the register keeps its tables after every refusal"
+"$ctl" --home "$h" download plu --empty --to 2 2>/dev/null; rc=$?
+check "download --empty clears the range" $((rc != 0))
+"$ctl" --home "$h" upload plu --items "$h/cleared.PLU" --to 3 2>/dev/null
+check "only the range was cleared" "$([ "$(wc -l <"$h/cleared.PLU")" -eq 1 ]; echo $?)"
+
+# A file-size limit: the save fails like a full disk, the old files stay whole.
+cp "$h/before.PLU" "$h/big.PLU"; printf 'old log\r\n' >"$h/DEBUG.LOG"
+(ulimit -f 1; exec "$ctl" --home "$h" upload plu --items "$h/big.PLU" 2>"$work/err"); rc=$?
+check "a file-size limit fails the upload with 1" $((rc != 1))
+check "a file-size limit: message" "$(grep -qx "Cannot save $h/big.PLU: File too large" "$work/err"; echo $?)"
+check "a file-size limit: DEBUG.LOG note" \
+  "$(grep -qx "DEBUG.LOG could not be written: $h/DEBUG.LOG: File too large" "$work/err"; echo $?)"
+check "a file-size limit keeps the files" "$(cmp -s "$h/before.PLU" "$h/big.PLU" && [ "$(cat "$h/DEBUG.LOG")" = $'old log\r' ]; echo $?)"
+check "a file-size limit leaves no temporary file" "$([ -z "$(find "$h" -name '.*')" ]; echo $?)"
+# A temporary file an interrupted save left behind goes with the next save.
+printf 'partial' >"$h/.k.PLU.z9VVeY"; touch -d '1 hour ago' "$h/.k.PLU.z9VVeY"
+"$ctl" --home "$h" upload plu --items "$h/k.PLU" --to 1 2>/dev/null
+check "a stale temporary goes" "$([ -f "$h/k.PLU" ] && [ ! -e "$h/.k.PLU.z9VVeY" ]; echo $?)"
+
+# --- the program directory and SYSTEM.CFG
+"$ctl" --home '' setting >/dev/null 2>"$work/err"; rc=$?
+check "--home '' is bad usage" "$([ $rc -eq 2 ] && [ -s "$work/err" ]; echo $?)"
+"$ctl" --home "$h/plain" setting >/dev/null 2>"$work/err"; rc=$?
+check "--home FILE is bad usage" "$([ $rc -eq 2 ] && grep -q 'not a directory' "$work/err"; echo $?)"
+for kind in dir fifo; do
+  c=$work/cfg-$kind; mkdir -p "$c"
+  if [ $kind = dir ]; then mkdir "$c/SYSTEM.CFG"; else mkfifo "$c/SYSTEM.CFG"; fi
+  out=$(timeout 20 "$ctl" --home "$c" setting 2>"$work/err"); rc=$?
+  check "SYSTEM.CFG $kind: defaults" "$([ $rc -eq 0 ] && [ "$out" = $'Port=2\nBaudRate=0' ]; echo $?)"
+  check "SYSTEM.CFG $kind: one warning" "$([ "$(cat "$work/err")" = 'SYSTEM.CFG is not a regular file; using the defaults' ]; echo $?)"
+  timeout 20 "$ctl" --home "$c" setting --port 3 >/dev/null 2>&1; rc=$?
+  check "SYSTEM.CFG $kind: never rewritten" "$([ $rc -eq 1 ] && [ "$(stat -c %F "$c/SYSTEM.CFG")" != 'regular file' ]; echo $?)"
+done
+c=$work/cfg-big; mkdir -p "$c"; head -c 5000000 /dev/zero | tr '\0' '\n' >"$c/SYSTEM.CFG"
+"$ctl" --home "$c" setting 2>"$work/err" >/dev/null
+check "SYSTEM.CFG over 4 MB: one warning" "$([ "$(cat "$work/err")" = 'SYSTEM.CFG is over 4 MB; using the defaults' ]; echo $?)"
+c=$work/cfg-hand; mkdir -p "$c"; printf '\xef\xbb\xbf[Comm]\r\nPort=3 ; COM3\r\nBaudRate=2   ;38400\r\n' >"$c/SYSTEM.CFG"
+out=$("$ctl" --home "$c" setting 2>"$work/err")
+check "SYSTEM.CFG written by hand: mark skipped, leading digits read" "$([ "$out" = $'Port=3\nBaudRate=2' ] && [ ! -s "$work/err" ]; echo $?)"
+
 # --- usage
 "$ctl" frobnicate >/dev/null 2>&1; rc=$?; check "unknown command exits 2" $((rc != 2))
 "$ctl" --help | grep -q 'plumctl \[--home DIR\] test'; check "help lists the commands" $?
@@ -217,6 +315,47 @@ for bad in "G 8" "12345 1" "FFFF 2" "0 -1" "0"; do
   "$ctl" --home "$h" dump $bad >/dev/null 2>&1; rc=$?
   check "dump refuses '$bad' with exit 2" $((rc != 2))
 done
+
+# --- reports: upload, list and delete against a register that has sold something
+h=$work/reports; home_with_port "$h" "$work/tty-rpt"; start_sim "$work/tty-rpt" --sell 15
+sed -i 's/^BaudRate=0/BaudRate=4/' "$h/SYSTEM.CFG"
+out=$("$ctl" --home "$h" report upload xrpt 2>"$work/err"); rc=$?
+check "report upload succeeds" $((rc != 0))
+check "report upload steps" "$([ "$(cat "$work/err")" = $'Connect...\nCheck ecr status...\nUpload daily report...\nDisconnect...' ]; echo $?)"
+check "report upload prints the new entry" \
+  "$([[ $out =~ ^XRPT$'\t'1$'\t'$h/duFile/[0-9]{8}/upXRpt_[0-9]{6}_[0-9]{6}\.hex$ ]]; echo $?)"
+first=$(cut -f3 <<<"$out")
+check "a daily report is 512 bytes" "$([ "$(stat -c %s "$first")" -eq 512 ]; echo $?)"
+check "the list file holds the entry at once" "$(grep -q $'^1\t1\t'"$first"$'\t\t\t\r$' "$h/Data/XRpt.txt"; echo $?)"
+"$ctl" --home "$h" report upload XRPT >/dev/null 2>&1
+out=$("$ctl" --home "$h" report list Xrpt)
+check "report list prints RECV_ID and RECV_FILE" "$([ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = '1 2 ' ] && [ "$(head -n 1 <<<"$out" | cut -f2)" = "$first" ]; echo $?)"
+"$ctl" --home "$h" report delete xrpt 1 2>/dev/null; rc=$?
+check "report delete succeeds" $((rc != 0))
+check "report delete keeps the file" "$([ -f "$first" ]; echo $?)"
+check "report delete writes the list" "$(! grep -q "$first" "$h/Data/XRpt.txt" && [ "$("$ctl" --home "$h" report list xrpt | cut -f1)" = 2 ]; echo $?)"
+"$ctl" --home "$h" report delete xrpt 1 >/dev/null 2>&1; rc=$?
+check "deleting an id the list lacks fails with 1" $((rc != 1))
+"$ctl" --home "$h" report list PLU >/dev/null 2>&1; rc=$?
+check "a text naming no kind exits 2" $((rc != 2))
+out=$("$ctl" --home "$h" report upload all 2>"$work/err"); rc=$?
+check "report upload all succeeds" $((rc != 0))
+check "upload all ends with its message" "$(tail -n 1 "$work/err" | grep -qx 'Upload all report OK'; echo $?)"
+check "upload all prints six entries" "$([ "$(cut -f1 <<<"$out" | sort | tr '\n' ' ')" = 'CLERKRPT DEPRPT DRAWERRPT RECYRPT XPLURPT XRPT ' ]; echo $?)"
+plu=$(grep '^XPLURPT' <<<"$out" | cut -f3)
+check "a PLU report is 256 + 429 x 238 bytes" "$([ "$(stat -c %s "$plu")" -eq $((256 + 429 * 238)) ]; echo $?)"
+
+# --- reports from a register that refuses everything, and one with a hex digit in its daily block
+h=$work/reports-nak; home_with_port "$h" "$work/tty-rpt-nak"; start_sim "$work/tty-rpt-nak" --nak always
+"$ctl" --home "$h" report upload all >/dev/null 2>"$work/err"; rc=$?
+check "upload all with failed rows exits 1" $((rc != 1))
+check "upload all shows six connect errors, then its message" \
+  "$([ "$(grep -c '^Connect...Error!$' "$work/err")" -eq 6 ] && tail -n 1 "$work/err" | grep -qx 'Upload all report OK'; echo $?)"
+check "upload all writes the six lists, empty" "$([ "$(cat "$h"/Data/*.txt | grep -c '^RECV_ID')" -eq 6 ] && [ "$(cat "$h"/Data/*.txt | wc -l)" -eq 6 ]; echo $?)"
+h=$work/reports-hex; home_with_port "$h" "$work/tty-rpt-hex"; start_sim "$work/tty-rpt-hex" --sell 3 --daily-hex
+file=$("$ctl" --home "$h" report upload drawerrpt 2>/dev/null | cut -f3)
+check "the daily block carries a hex digit at byte 282" "$([ "$(od -An -tx1 -j282 -N1 "$file" | tr -d ' ' | cut -c2)" = c ]; echo $?)"
+check "the cash report leaves Test.hex" "$(cmp -s "$file" "$h/Test.hex"; echo $?)"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

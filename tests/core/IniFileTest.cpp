@@ -68,10 +68,39 @@ TEST_F(IniFileTest, ReadsIntegersWithDefaults)
     EXPECT_EQ(ini.ReadInteger("N", "Neg", 1), -7);
     EXPECT_EQ(ini.ReadInteger("N", "Hex", 1), 31);
     EXPECT_EQ(ini.ReadInteger("N", "Dollar", 1), 16);
-    EXPECT_EQ(ini.ReadInteger("N", "Text", 5), 5);
+    EXPECT_EQ(ini.ReadInteger("N", "Text", 5), 0); // no leading digits: 0, as the profile functions give
     EXPECT_EQ(ini.ReadInteger("N", "Blank", 5), 5);
     EXPECT_EQ(ini.ReadInteger("N", "Missing", 6), 6);
     EXPECT_EQ(IniFile(dir / "none.ini").ReadString("N", "Dec", "dflt"), "dflt");
+}
+
+TEST_F(IniFileTest, NumbersAreTheirLeadingDigits)
+{
+    // What people write by hand: a comment after the value.
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"3 ; COM3", 3}, {"2   ;38400", 2}, {"12abc", 12}, {"-7x", -7}, {"+5", 5}, {"  42  ", 42},
+        {"0x1Fg", 31},   {"$10;", 16},     {"abc", 0},    {"- 5", 0},  {";3", 0}, {"0x", 0},
+        {"", 9},         // an empty value keeps the default
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir / "n.ini", std::ios::trunc) << "[N]\nV=" << text << "\n";
+        EXPECT_EQ(IniFile(dir / "n.ini").ReadInteger("N", "V", 9), expected);
+    }
+    std::ofstream(dir / "SYSTEM.CFG") << "[Comm]\r\nPort=3 ; COM3\r\nBaudRate=2   ;38400\r\n";
+    auto settings = ReadCommSettings(IniFile(dir / "SYSTEM.CFG"));
+    EXPECT_EQ(settings.PortNumber, 3);
+    EXPECT_EQ(settings.BaudRateIndex, 2);
+}
+
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped)
+{
+    std::ofstream(dir / "SYSTEM.CFG") << "\xEF\xBB\xBF[Comm]\r\nPort=4\r\n";
+    IniFile ini(dir / "SYSTEM.CFG");
+    EXPECT_EQ(ReadCommSettings(ini).PortNumber, 4);
+    // A write keeps the mark and finds the section behind it.
+    ASSERT_TRUE(ini.WriteInteger("Comm", "Port", 1));
+    EXPECT_EQ(ReadFile(dir / "SYSTEM.CFG"), "\xEF\xBB\xBF[Comm]\r\nPort=1\r\n");
 }
 
 TEST_F(IniFileTest, WritingCreatesFileSectionAndKeyAndKeepsTheRest)

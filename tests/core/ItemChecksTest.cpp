@@ -103,5 +103,25 @@ TEST(ItemChecks, DepartmentNamesAndTaxes)
     EXPECT_TRUE(CheckDeptTaxes(dept, inUse, ui));
 }
 
+TEST(ItemChecks, ACellQuotedInAMessageIsClippedWithControlBytesEscaped)
+{
+    CellTable dept(kDeptCols, kDeptRows + 1);
+    dept.SetCell(1, 2, "Food");
+    std::array<bool, 10> inUse{};
+    RecordingUi ui;
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("a\x01\tb\x7f\0", 6), "a\\x01\\x09b\\x7f\\x00"},
+        {"x\xe9\x9b[2J", "x\\xe9\\x9b[2J"}, // bytes above 127 too: no terminal controls get through
+        {"a\\x01", "a\\\\x01"},                 // a backslash in the text cannot pass for an escape
+        {std::string(10000, 'z'), std::string(32, 'z') + "..."},
+        {std::string(30, 'z') + "\x02\x02", std::string(30, 'z') + "..."}, // an escape is never cut in half
+    };
+    for (const auto& [cell, shown] : cases) {
+        dept.SetCell(3, 2, cell);
+        EXPECT_FALSE(CheckDeptTaxes(dept, inUse, ui));
+        EXPECT_EQ(ui.Messages.back(), "Invalid tax: " + shown + " at No.2");
+    }
+}
+
 } // namespace
 } // namespace plu

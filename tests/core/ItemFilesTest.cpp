@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +189,67 @@ TEST_F(ItemFiles, LinesBeyondTheTableAreNotRead)
         ItemTables t = DefaultTables();
         ASSERT_TRUE(ReadItemFileSet(t, m_dir / "C.PLU", error));
     }
+}
+
+TEST_F(ItemFiles, LinesEndWithCrLfLfOrCrAlone)
+{
+    // Files from an old Mac tool end lines with CR alone; a 3000-PLU file
+    // must not load as one PLU.
+    std::string plu, dep, rcy;
+    for (int i = 1; i <= kPluRows; ++i)
+        plu += "P" + std::to_string(i) + "\t1\t1.00\r";
+    dep = "Food\t0\t1\r\nDrinks\t0\t2\nToys\t0\t3\rTools\t0\t4";
+    for (int i = 1; i <= 50; ++i)
+        rcy += std::to_string(i) + "\t0.25\t" + std::to_string(100 + i) + "\t1\t0.25\t0\t0.00\r";
+    WriteFile(m_dir / "MAC.PLU", plu);
+    WriteFile(m_dir / "MAC.DEP", dep);
+    WriteFile(m_dir / "MAC.RCY", rcy);
+    ItemTables tables = DefaultTables();
+    std::string error;
+    ASSERT_TRUE(ReadItemFileSet(tables, m_dir / "MAC.PLU", error)) << error;
+    EXPECT_EQ(tables.Plu.Cell(1, 2), "P2");
+    EXPECT_EQ(tables.Plu.Cell(3, 2), "1.00");
+    EXPECT_EQ(tables.Plu.Cell(1, kPluRows), "P3000");
+    EXPECT_EQ(tables.Dept.Cell(1, 2), "Drinks");
+    EXPECT_EQ(tables.Dept.Cell(3, 3), "3");
+    EXPECT_EQ(tables.Dept.Cell(1, 4), "Tools");
+    EXPECT_EQ(tables.Dept.Cell(1, 5), "");
+    EXPECT_EQ(tables.RecyTable[49].Barcode, "150");
+    EXPECT_EQ(tables.RecyTable[49].SoldQuantity, 1);
+}
+
+TEST_F(ItemFiles, AFifoOrDeviceIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "F.PLU").c_str(), 0644), 0);
+    WriteFile(m_dir / "G.PLU", "x\r\n");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("fifo", m_dir / "G.DEP");
+    // A reader that waits for a writer is let go after two seconds, so a
+    // failing check ends instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 200 && !done; ++i) {
+            for (const char* name : {"F.PLU", "fifo"}) {
+                int fd = ::open((m_dir / name).c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(i < 20 ? 0 : 10));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ItemTables tables = DefaultTables();
+    std::string error1, error2;
+    const bool read1 = ReadItemFileSet(tables, m_dir / "F.PLU", error1);
+    const bool read2 = ReadItemFileSet(tables, m_dir / "G.PLU", error2);
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    writer.join();
+    EXPECT_FALSE(read1);
+    EXPECT_EQ(error1, (m_dir / "F.PLU").string() + ": " + (m_dir / "F.PLU").string() + " is not a regular file");
+    EXPECT_FALSE(read2);
+    EXPECT_EQ(error2, (m_dir / "G.DEP").string() + ": " + (m_dir / "fifo").string() + " is not a regular file");
+    EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
 TEST_F(ItemFiles, ErrorsNameTheFileAndKeepTheOldOne)

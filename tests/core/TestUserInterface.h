@@ -21,6 +21,7 @@ public:
     std::vector<std::string> Messages;
     std::vector<MessageKind> Kinds; // of each message
     std::vector<std::string> Questions;
+    std::vector<std::string> Notes;
     // Answers to the next questions in turn; NextAnswer once they are used up.
     std::deque<Answer> Answers;
     Answer NextAnswer = Answer::No;
@@ -78,6 +79,7 @@ public:
         return answer;
     }
     void Beep() override { ++Beeps; }
+    void ShowNote(const std::string& text) override { Notes.push_back(text); }
     void SetBusy(bool busy) override
     {
         BusyDepth += busy ? 1 : -1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -138,6 +139,29 @@ TEST_F(MainFormTest, FirstStartCreatesWorkDirsAndUsesCom2At9600)
     EXPECT_TRUE(std::filesystem::is_directory(home / "Temp"));
     EXPECT_EQ(context.PortNumber, 2);
     EXPECT_EQ(context.BaudRateIndex, 0);
+}
+
+TEST_F(MainFormTest, UnusableFilesAreNotedInTheStatusBar)
+{
+    // A SYSTEM.CFG that is no file: the defaults, and one line that says so.
+    std::filesystem::remove(home / "SYSTEM.CFG");
+    std::filesystem::create_directory(home / "SYSTEM.CFG");
+    context = MakeAppContext(ProgramDirsAt(home));
+    TMainForm form(context);
+    EXPECT_EQ(form.statusBar()->currentMessage(), "SYSTEM.CFG is not a regular file; using the defaults");
+    EXPECT_EQ(context.PortNumber, 2);
+
+    // A DEBUG.LOG that cannot be written: the session goes on, the note stays.
+    std::filesystem::create_directory(home / "DEBUG.LOG");
+    form.KodoIBusComm1().ClosePort();
+    EXPECT_EQ(form.statusBar()->currentMessage(), QString::fromStdString("DEBUG.LOG could not be written: " +
+                                                                         (home / "DEBUG.LOG").string() + ": " +
+                                                                         (home / "DEBUG.LOG").string() +
+                                                                         " is not a regular file"));
+    form.resize(1024, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    test::SaveScreenshot(form, "main-window-notes");
 }
 
 } // namespace

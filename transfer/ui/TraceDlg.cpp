@@ -1,10 +1,10 @@
 #include "transfer/ui/TraceDlg.h"
 
+#include "shell/RegularFile.h"
 #include "shell/ui/QtText.h"
 #include "transfer/LinkTrace.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -46,14 +46,13 @@ TTraceDlg::TTraceDlg(AppContext& context, QWidget* parent) : QDialog(parent), m_
 
 void TTraceDlg::Execute()
 {
-    const QString path = ToQtText(m_context.Codes, m_context.Dirs.DebugLog().string());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string log;
+    std::string error;
+    if (ReadRegularFile(m_context.Dirs.DebugLog(), log, error) != FileReadResult::Read) {
         m_grid->setRowCount(0);
-        m_summary->setText(tr("%1 cannot be read: %2").arg(path, file.errorString()));
+        m_summary->setText(tr("Cannot read %1").arg(QString::fromUtf8(error.c_str())));
     } else {
-        const QByteArray bytes = file.readAll();
-        ShowTrace(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        ShowTrace(log);
     }
     exec();
 }

@@ -1,0 +1,159 @@
+// plumctl report: the report frames' commands. This file holds the command
+// itself and the subcommands upload, list and delete.
+#include "app/ctl/ReportCommand.h"
+#include "reports/ReportCommands.h"
+#include "shell/Locale.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+namespace plu::ctl {
+namespace {
+
+std::vector<Command>& SubcommandTable()
+{
+    static std::vector<Command> table;
+    return table;
+}
+
+int RunReport(Env& env)
+{
+    if (env.Args.empty())
+        return UsageError("report needs a subcommand: " + [] {
+            std::string names;
+            for (const auto& sub : ReportSubcommands())
+                names += (names.empty() ? "" : ", ") + std::string(sub.Name);
+            return names;
+        }());
+    const auto& subs = ReportSubcommands();
+    auto sub = std::find_if(subs.begin(), subs.end(), [&](const Command& c) { return env.Args[0] == c.Name; });
+    if (sub == subs.end())
+        return UsageError("unknown report subcommand '" + env.Args[0] + "'");
+    env.Args.erase(env.Args.begin());
+    return sub->Run(env);
+}
+
+void PrintEntry(ReportKind kind, const ReportEntry& entry)
+{
+    std::printf("%s\t%lld\t%s\n", InfoOf(kind).Name, static_cast<long long>(entry.RecvId), entry.RecvFile.c_str());
+}
+
+bool IsAll(const std::string& text)
+{
+    return text.size() == 3 && std::equal(text.begin(), text.end(), "all", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+int RunUpload(Env& env)
+{
+    if (env.Args.size() != 1)
+        return UsageError("report upload takes one KIND or all");
+    std::optional<ReportKind> kind;
+    if (!IsAll(env.Args[0]) && !(kind = ParseKindArg(env.Args[0])))
+        return kExitUsage;
+    ReportSession session(env);
+    if (kind) {
+        const bool stored = UploadKindReport(session.Context, *kind);
+        if (stored)
+            PrintEntry(*kind, *session.Lists.List(*kind).CurrentEntry());
+        return env.Result(stored);
+    }
+    std::array<std::size_t, kReportKindCount> before{};
+    for (const auto& info : ReportKinds()) {
+        std::string error;
+        if (const ReportList* list = session.Lists.Open(info.Kind, error))
+            before[static_cast<std::size_t>(info.Kind)] = list->Size();
+    }
+    const UploadAllResult result = UploadAllReports(session.Context);
+    for (const auto& info : ReportKinds()) {
+        const ReportList& list = session.Lists.List(info.Kind);
+        if (list.Size() > before[static_cast<std::size_t>(info.Kind)])
+            PrintEntry(info.Kind, *list.CurrentEntry());
+    }
+    return env.Result(result.Finished && result.Stored == kReportKindCount);
+}
+
+int RunList(Env& env)
+{
+    if (env.Args.size() != 1)
+        return UsageError("report list takes one KIND");
+    const auto kind = ParseKindArg(env.Args[0]);
+    if (!kind)
+        return kExitUsage;
+    ReportSession session(env);
+    const ReportList* list = OpenListOrReport(session, *kind);
+    if (!list)
+        return kExitFailed;
+    for (const auto& entry : list->Entries())
+        std::printf("%lld\t%s\n", static_cast<long long>(entry.RecvId), entry.RecvFile.c_str());
+    return kExitOk;
+}
+
+int RunDelete(Env& env)
+{
+    if (env.Args.size() != 2)
+        return UsageError("report delete takes KIND and ID");
+    const auto kind = ParseKindArg(env.Args[0]);
+    if (!kind)
+        return kExitUsage;
+    const auto id = ParseReportId(env.Args[1]);
+    if (!id)
+        return UsageError("'" + env.Args[1] + "' is not a report id");
+    ReportSession session(env);
+    ReportList* list = OpenListOrReport(session, *kind);
+    if (!list)
+        return kExitFailed;
+    if (!list->SetCurrentId(*id)) {
+        std::fprintf(stderr, "The %s list has no report %lld.\n", InfoOf(*kind).Name, static_cast<long long>(*id));
+        return kExitFailed;
+    }
+    env.Ui.QuestionAnswer = Answer::Yes;
+    return env.Result(DeleteReportEntry(session.Lists, *kind, env.Ui, env.Context.UiTexts));
+}
+
+} // namespace
+
+bool RegisterReportSubcommand(const Command& subcommand)
+{
+    SubcommandTable().push_back(subcommand);
+    return true;
+}
+
+const std::vector<Command>& ReportSubcommands() { return SubcommandTable(); }
+
+std::optional<ReportKind> ParseKindArg(const std::string& text)
+{
+    const auto kind = ParseReportKind(text);
+    if (!kind)
+        UsageError("'" + text + "' is no report kind: XRPT, XPLURPT, DEPRPT, RECYRPT, CLERKRPT or DRAWERRPT");
+    return kind;
+}
+
+ReportList* OpenListOrReport(ReportSession& session, ReportKind kind)
+{
+    std::string error;
+    ReportList* list = session.Lists.Open(kind, error);
+    if (!list)
+        std::fprintf(stderr, "%s\n%s\n", kReportListNotReadText, error.c_str());
+    return list;
+}
+
+std::optional<std::int64_t> ParseReportId(const std::string& text)
+{
+    long long value = 0;
+    if (!ParseIntArg(text, 0, (1LL << 53), value))
+        return std::nullopt;
+    return value;
+}
+
+PLUMCTL_COMMAND_WITH_SUBCOMMANDS("report", "SUBCOMMAND ...", RunReport, ReportSubcommands);
+PLUMCTL_REPORT_SUBCOMMAND("upload",
+                          "KIND|all   (KIND: XRPT, XPLURPT, DEPRPT, RECYRPT, CLERKRPT or DRAWERRPT; all: every kind)",
+                          RunUpload);
+PLUMCTL_REPORT_SUBCOMMAND("list", "KIND   (RECV_ID<TAB>RECV_FILE per entry)", RunList);
+PLUMCTL_REPORT_SUBCOMMAND("delete", "KIND ID   (the entry only; the report file stays)", RunDelete);
+
+} // namespace plu::ctl

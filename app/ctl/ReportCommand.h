@@ -1,0 +1,43 @@
+#pragma once
+// plumctl report: one subcommand per file (upload, list and delete in
+// CmdReport.cpp; show, print and summary beside them), each registered with
+// PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
+// and hands it the rest of the arguments in Env::Args.
+#include "app/ctl/Ctl.h"
+#include "reports/ReportContext.h"
+#include "reports/ReportKind.h"
+#include "reports/ReportLists.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plu::ctl {
+
+bool RegisterReportSubcommand(const Command& subcommand);
+const std::vector<Command>& ReportSubcommands();
+
+// The lists of the program directory and the context the report commands take.
+struct ReportSession {
+    explicit ReportSession(Env& env)
+        : Lists(env.Context.Dirs.DataDir),
+          Context{env.Context, env.Ui, env.Link(), env.Ecr.Status, env.Ecr.WorkStream, Lists}
+    {
+    }
+    ReportLists Lists;
+    ReportContext Context;
+};
+
+// KIND as the report commands take it (XRPT, XPLURPT, DEPRPT, RECYRPT,
+// CLERKRPT, DRAWERRPT, in any case); nullopt after printing the usage error.
+std::optional<ReportKind> ParseKindArg(const std::string& text);
+// The kind's list, loaded; nullptr after printing why it cannot be read.
+ReportList* OpenListOrReport(ReportSession& session, ReportKind kind);
+// ID as an entry's RECV_ID; nullopt for a text that is not one.
+std::optional<std::int64_t> ParseReportId(const std::string& text);
+
+} // namespace plu::ctl
+
+#define PLUMCTL_REPORT_SUBCOMMAND(name, usage, function)                   \
+    static const bool PLUMCTL_CONCAT(registered_report_, __LINE__) = \
+        ::plu::ctl::RegisterReportSubcommand({name, usage, function})

@@ -1,0 +1,76 @@
+#pragma once
+// The commands of the report frames and of "Upload all report", as the
+// windows and plumctl call them: Upload, Delete, the first steps of Show.
+// Everything the user sees goes through the context's UserInterface.
+#include "reports/ReportKind.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace plu {
+
+struct ReportContext;
+struct Texts;
+class ReportList;
+class ReportLists;
+class UserInterface;
+
+inline constexpr const char* kReportNotWrittenText = "The report could not be written.";
+inline constexpr const char* kReportListNotReadText = "The report list could not be read.";
+inline constexpr const char* kReportListNotWrittenText = "The report list could not be written.";
+// The cash report's Upload button leaves a copy of every attempt here, in the
+// program directory.
+inline constexpr const char* kCashCopyFileName = "Test.hex";
+// A failed department upload keeps what it fetched under the report's name plus this.
+inline constexpr const char* kFailedUploadSuffix = ".~tmp";
+
+// The Upload button of the kind's frame: a new archive name (which waits for
+// the next second), the upload session, the report file written atomically,
+// then its entry appended to the kind's list, which is written at once; the
+// entry becomes the current one. A failed session stores nothing, except that
+// the department frame keeps what arrived in "<name>.hex.~tmp". The cash
+// frame writes what arrived to Test.hex after every attempt, successful or
+// not. "Cannot create report directory." stops it before the link is touched;
+// a file that cannot be written ends it with an error message.
+// True when a report was stored and listed.
+bool UploadKindReport(ReportContext& ctx, ReportKind kind);
+
+struct UploadAllResult {
+    bool Finished = false; // the message "Upload all report OK" was shown
+    int Stored = 0;        // reports stored and listed
+};
+
+// "Upload all report": one session per row, in the order PLU, department,
+// recycling, daily, cashier, cash; a failed row is skipped. The six lists are
+// written, then "Upload all report OK" is shown, whether or not every row
+// succeeded. "Cannot create report directory." or a file that cannot be
+// written stops it at once: no more rows, no message.
+UploadAllResult UploadAllReports(ReportContext& ctx);
+
+// The Delete button: nothing for an empty list; otherwise asks "Are you sure
+// you want to delete this record" (caption "Comfirm") and on Yes removes the
+// current entry and writes the list. The report file stays on disk.
+// True when an entry was removed and the list written (a list that cannot be
+// written gives a message; the entry is gone from the list in memory).
+bool DeleteReportEntry(ReportLists& lists, ReportKind kind, UserInterface& ui, const Texts& texts);
+
+struct ReportToShow {
+    std::int64_t Id = 0;
+    std::filesystem::path File;
+};
+
+// The first steps of every Show: nothing for an empty list; for a current
+// entry whose file is missing the message "File <path> not exists" (caption
+// "Information") and nothing; otherwise the entry's id and file.
+std::optional<ReportToShow> BeginReportShow(const ReportList& list, UserInterface& ui, const Texts& texts);
+
+// sFileNoExists with the path in place of its first "%s"; nothing else of the
+// text is interpreted.
+std::string MissingFileMessage(const Texts& texts, const std::string& path);
+
+// lblFile's text: the entry number, two spaces, the path.
+std::string FileLabelText(std::int64_t id, const std::filesystem::path& file);
+
+} // namespace plu

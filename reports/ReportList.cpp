@@ -1,0 +1,265 @@
+#include "reports/ReportList.h"
+
+#include "shell/AtomicFile.h"
+#include "shell/Locale.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <iterator>
+
+namespace plu {
+namespace {
+
+enum Field { kId = 0, kKodoId, kFile, kSt, kEnd, kSta, kUnknown };
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+Field FieldOf(std::string_view name)
+{
+    for (int i = 0; i < kReportListFieldCount; ++i)
+        if (SameName(name, kReportListFields[i]))
+            return static_cast<Field>(i);
+    return kUnknown;
+}
+
+std::vector<std::string_view> Split(std::string_view line, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = line.find(separator, start);
+        if (at == std::string_view::npos) {
+            parts.push_back(line.substr(start));
+            return parts;
+        }
+        parts.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// Lines end in CR LF; a bare LF is taken as well.
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::string_view line : Split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    // The terminator of the last line leaves an empty piece behind it.
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// Ids stay far from the integer's limits, so the next id is always one above.
+constexpr std::int64_t kLargestNumber = std::int64_t{1} << 53;
+
+bool ParseNumber(std::string_view text, int lineNumber, const char* field, std::optional<std::int64_t>& value,
+                 std::string& error)
+{
+    value.reset();
+    if (text.empty())
+        return true;
+    value = ParseInt64(text);
+    if (!value || *value < 0 || *value > kLargestNumber) {
+        error = "line " + std::to_string(lineNumber) + ": " + field + " \"" + std::string(text) +
+                "\" is not a whole number from 0 to " + std::to_string(kLargestNumber);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ReportList::SetCurrent(int index)
+{
+    if (m_entries.empty())
+        m_current = -1;
+    else
+        m_current = std::clamp(index, 0, static_cast<int>(m_entries.size()) - 1);
+}
+
+bool ReportList::SetCurrentId(std::int64_t id)
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].RecvId == id) {
+            m_current = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const ReportEntry* ReportList::CurrentEntry() const
+{
+    if (m_current < 0 || m_current >= static_cast<int>(m_entries.size()))
+        return nullptr;
+    return &m_entries[static_cast<std::size_t>(m_current)];
+}
+
+const ReportEntry* ReportList::FindId(std::int64_t id) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.RecvId == id)
+            return &entry;
+    return nullptr;
+}
+
+std::int64_t ReportList::Append(ReportEntry entry)
+{
+    entry.RecvId = m_nextId++;
+    m_entries.push_back(std::move(entry));
+    m_current = static_cast<int>(m_entries.size()) - 1;
+    return m_entries.back().RecvId;
+}
+
+void ReportList::AppendStored(ReportEntry entry)
+{
+    m_nextId = std::max(m_nextId, entry.RecvId + 1);
+    m_entries.push_back(std::move(entry));
+    if (m_current < 0)
+        m_current = 0;
+}
+
+bool ReportList::DeleteCurrent()
+{
+    if (!CurrentEntry())
+        return false;
+    m_entries.erase(m_entries.begin() + m_current);
+    SetCurrent(m_current);
+    return true;
+}
+
+void ReportList::Clear()
+{
+    m_entries.clear();
+    m_current = -1;
+    m_nextId = 1;
+}
+
+std::string FormatReportList(const ReportList& list)
+{
+    std::string text;
+    for (int i = 0; i < kReportListFieldCount; ++i) {
+        if (i > 0)
+            text += '\t';
+        text += kReportListFields[i];
+    }
+    text += "\r\n";
+    for (const auto& entry : list.Entries()) {
+        text += std::to_string(entry.RecvId);
+        text += '\t';
+        if (entry.RecvKodoId)
+            text += std::to_string(*entry.RecvKodoId);
+        text += '\t' + entry.RecvFile + '\t' + entry.RecvSt + '\t' + entry.RecvEnd + '\t' + entry.UdpSta + "\r\n";
+    }
+    return text;
+}
+
+bool ParseReportList(std::string_view text, ReportList& list, std::string& error)
+{
+    ReportList parsed;
+    parsed.SetOpen(true);
+    const auto lines = Lines(text);
+    if (lines.empty()) {
+        list = std::move(parsed);
+        return true;
+    }
+    std::vector<Field> columns;
+    for (std::string_view name : Split(lines[0], '\t'))
+        columns.push_back(FieldOf(name));
+
+    // Ids are checked once every line is read, so a line without one cannot
+    // take an id a later line holds.
+    std::vector<std::pair<ReportEntry, bool>> read;
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        if (lines[l].empty())
+            continue;
+        const int lineNumber = static_cast<int>(l) + 1;
+        ReportEntry entry;
+        std::optional<std::int64_t> id;
+        const auto cells = Split(lines[l], '\t');
+        for (std::size_t c = 0; c < cells.size() && c < columns.size(); ++c) {
+            const std::string_view cell = cells[c];
+            switch (columns[c]) {
+            case kId:
+                if (!ParseNumber(cell, lineNumber, "RECV_ID", id, error))
+                    return false;
+                break;
+            case kKodoId:
+                if (!ParseNumber(cell, lineNumber, "RECV_KODOID", entry.RecvKodoId, error))
+                    return false;
+                break;
+            case kFile: entry.RecvFile = cell; break;
+            case kSt: entry.RecvSt = cell; break;
+            case kEnd: entry.RecvEnd = cell; break;
+            case kSta: entry.UdpSta = cell; break;
+            case kUnknown: break;
+            }
+        }
+        entry.RecvId = id.value_or(0);
+        read.emplace_back(std::move(entry), id.has_value());
+    }
+    std::set<std::int64_t> taken;
+    for (auto& [entry, hasId] : read) {
+        if (hasId && !taken.insert(entry.RecvId).second)
+            hasId = false;
+    }
+    std::int64_t next = taken.empty() ? 1 : std::max<std::int64_t>(*taken.rbegin() + 1, 1);
+    for (auto& [entry, hasId] : read) {
+        if (!hasId)
+            entry.RecvId = next++;
+        parsed.AppendStored(std::move(entry));
+    }
+    parsed.SetCurrent(0);
+    list = std::move(parsed);
+    return true;
+}
+
+bool LoadReportList(const std::filesystem::path& file, ReportList& list, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (ec) {
+            error = file.string() + ": " + ec.message();
+            return false;
+        }
+        list = ReportList();
+        list.SetOpen(true);
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file, ec)) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::string reason;
+    if (!ParseReportList(text, list, reason)) {
+        error = file.string() + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool SaveReportList(const std::filesystem::path& file, const ReportList& list, std::string& error)
+{
+    if (!list.IsOpen())
+        return true;
+    return WriteFileAtomically(file, FormatReportList(list), error);
+}
+
+} // namespace plu

@@ -1,0 +1,53 @@
+#pragma once
+// The six report lists of a run, each loaded from its list file in Data/ on
+// first use and kept until the program ends.
+//
+// A list is written to its file, atomically, every time it changes (an entry
+// appended or deleted), so a crash or a killed process never loses the record
+// of a report whose file was stored.
+#include "reports/ReportKind.h"
+#include "reports/ReportList.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace plu {
+
+class ReportLists {
+public:
+    explicit ReportLists(std::filesystem::path dataDir);
+
+    std::filesystem::path FileOf(ReportKind kind) const;
+
+    // LoadReportList: the kind's list, read from its file the first time it is
+    // asked for. nullptr with error set when the file cannot be read; the list
+    // then stays closed (and is never written over its file).
+    ReportList* Open(ReportKind kind, std::string& error);
+    bool IsOpen(ReportKind kind) const { return ListOf(kind).IsOpen(); }
+    // The list as it stands, open or not.
+    const ReportList& List(ReportKind kind) const { return ListOf(kind); }
+    ReportList& List(ReportKind kind) { return ListOf(kind); }
+
+    // SaveReportList: writes an open list; a closed one writes nothing.
+    bool Save(ReportKind kind, std::string& error);
+    // Writes every open list (the frames' end of the run); the first error is kept.
+    bool SaveOpenLists(std::string& error);
+
+    // Appends an entry for the report file (RECV_KODOID 1), makes it current
+    // and writes the list. A path holding a TAB, CR or LF cannot be listed and
+    // is refused. The entry stays in memory when only the writing fails.
+    bool Append(ReportKind kind, const std::filesystem::path& reportFile, std::string& error);
+    // Removes the current entry (the file stays on disk) and writes the list.
+    // False with an empty error when the list is empty.
+    bool DeleteCurrent(ReportKind kind, std::string& error);
+
+private:
+    ReportList& ListOf(ReportKind kind) { return m_lists[static_cast<std::size_t>(kind)]; }
+    const ReportList& ListOf(ReportKind kind) const { return m_lists[static_cast<std::size_t>(kind)]; }
+
+    std::filesystem::path m_dataDir;
+    std::array<ReportList, kReportKindCount> m_lists;
+};
+
+} // namespace plu
