@@ -31,9 +31,11 @@ class TCommDlg;
 class TDataDlg;
 class TDetectPortDlg;
 class TDownloadDlg;
+class TItemCheckDlg;
 class TParaDlg;
 class TProgressForm;
 class TReportFrame;
+class TTraceDlg;
 class TUploadDlg;
 
 class TMainForm : public QMainWindow {
@@ -67,6 +69,8 @@ public:
     TDownloadDlg* DownloadDlg() const { return m_downloadDlg; }
     TUploadDlg* UploadDlg() const { return m_uploadDlg; }
     TParaDlg* ParaDlg() const { return m_paraDlg; }
+    TItemCheckDlg* ItemCheckDlg() const { return m_itemCheckDlg; }
+    TTraceDlg* TraceDlg() const { return m_traceDlg; }
 
     // The six report lists of the run and the context the report commands take.
     ReportLists& Reports() { return m_reportLists; }
@@ -87,6 +91,10 @@ public slots:
     void DownloadItemClick();
     void UploadItemClick();
     void ParameterItemClick();
+    // File > Check...: the checks of the item set; a chosen problem's cell gets the cursor.
+    void CheckItemClick();
+    // Communication > Trace...: DEBUG.LOG decoded.
+    void TraceItemClick();
     // Ctrl+Alt+F6: the raw memory upload, opened in the desktop's viewer.
     void UploadDataRange();
     // The six Report menu commands: the kind's frame (made on first use) with
@@ -132,6 +140,8 @@ private:
     TDownloadDlg* m_downloadDlg = nullptr;
     TUploadDlg* m_uploadDlg = nullptr;
     TParaDlg* m_paraDlg = nullptr;
+    TItemCheckDlg* m_itemCheckDlg = nullptr;
+    TTraceDlg* m_traceDlg = nullptr;
     QString m_titleSuffix;
     QString m_title;
 };
