@@ -139,10 +139,23 @@ std::vector<ReceivedMessage> RegisterSimulator::Received()
     return m_received;
 }
 
+std::size_t RegisterSimulator::ReceivedCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_receivedCount;
+}
+
 void RegisterSimulator::ClearReceived()
 {
     std::lock_guard lock(m_mutex);
     m_received.clear();
+    m_receivedCount = 0;
+}
+
+void RegisterSimulator::SetOnMessage(std::function<void(const RegisterState&)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_onMessage = std::move(hook);
 }
 
 bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
@@ -151,7 +164,7 @@ bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
     while (SteadyClock::now() < deadline) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_received.size() >= count)
+            if (m_receivedCount >= count)
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -162,6 +175,7 @@ bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
 bool RegisterSimulator::Start(const std::filesystem::path& linkPath, std::string& error)
 {
     Stop();
+    m_vanished = false;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
         error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
@@ -183,16 +197,29 @@ bool RegisterSimulator::Start(const std::filesystem::path& linkPath, std::string
         Stop();
         return false;
     }
+    // Raw on both ends at 9600, the master non-blocking: a terminal left cooked
+    // would eat or change bytes, a blocking master would hang the thread.
+    auto failed = [&](const std::string& what) {
+        error = m_slaveName + ": " + what + ": " + std::strerror(errno);
+        Stop();
+        return false;
+    };
     termios tio{};
-    ::tcgetattr(m_slave, &tio);
+    if (::tcgetattr(m_slave, &tio) != 0)
+        return failed("cannot read the terminal settings");
     ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, B9600);
     ::cfsetospeed(&tio, B9600);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
-    ::tcgetattr(m_master, &tio);
+    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0)
+        return failed("cannot set the terminal raw");
+    if (::tcgetattr(m_master, &tio) != 0)
+        return failed("cannot read the master's settings");
     ::cfmakeraw(&tio);
-    ::tcsetattr(m_master, TCSANOW, &tio);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (::tcsetattr(m_master, TCSANOW, &tio) != 0)
+        return failed("cannot set the master raw");
+    const int flags = ::fcntl(m_master, F_GETFL);
+    if (flags < 0 || ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0)
+        return failed("cannot make the master non-blocking");
 
     std::error_code ec;
     if (std::filesystem::is_symlink(linkPath, ec))
@@ -227,7 +254,7 @@ void RegisterSimulator::Stop()
     }
     if (m_thread.joinable())
         m_thread.join();
-    if (!m_options.StateDir.empty() && m_master >= 0)
+    if (!m_options.StateDir.empty() && (m_master >= 0 || m_vanished))
         SaveState();
     for (int* fd : {&m_master, &m_slave, &m_wakeRead, &m_wakeWrite}) {
         if (*fd >= 0)
@@ -258,7 +285,7 @@ void RegisterSimulator::Run()
     std::size_t position = 0;
     auto firstByte = SteadyClock::now();
     std::uint8_t buffer[4096];
-    while (m_running) {
+    while (m_running && !m_vanished) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
         int ready = ::poll(fds, 2, 100);
         if (ready <= 0)
@@ -294,6 +321,8 @@ void RegisterSimulator::Run()
             if (b == kFrameEnd) {
                 frame[kFrameSize - 1] = b;
                 HandleFrame(frame, firstByte);
+                if (m_vanished)
+                    return;
             }
         }
     }
@@ -307,7 +336,8 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
     UnpackFrame(frame, message, sumError);
 
     std::vector<std::uint8_t> answer;
-    std::size_t receivedIndex = 0;
+    std::size_t receivedIndex = SIZE_MAX;
+    bool vanish = false;
     bool realLineRate = false;
     int lateMs = 0;
     {
@@ -324,7 +354,9 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         const bool isConnect = opcode == 14 && address == 1;
 
         bool heard = true;
-        if (m_faults.SilentAfter == 0)
+        if (m_faults.VanishAfter == 0)
+            heard = false;
+        else if (m_faults.SilentAfter == 0)
             heard = false;
         else if (m_faults.SilentAfter > 0)
             --m_faults.SilentAfter;
@@ -383,14 +415,25 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         if (!answer.empty() && CountDown(m_faults.Late))
             lateMs = m_faults.LateMs;
         received.Answered = !answer.empty();
-        receivedIndex = m_received.size();
-        m_received.push_back(received);
-        if (OnMessage)
-            OnMessage(m_state);
+        ++m_receivedCount;
+        if (m_options.RecordReceived) {
+            receivedIndex = m_received.size();
+            m_received.push_back(received);
+        }
+        if (m_onMessage)
+            m_onMessage(m_state);
+        if (m_faults.VanishAfter == 0)
+            vanish = true;
+        else if (m_faults.VanishAfter > 0 && --m_faults.VanishAfter == 0)
+            vanish = true;
         if (!m_options.StateDir.empty() && opcode == 14 && address == 2)
             SaveState();
     }
 
+    if (vanish) {
+        Vanish();
+        return;
+    }
     if (answer.empty())
         return;
     if (realLineRate) {
@@ -404,6 +447,21 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
     std::lock_guard lock(m_mutex);
     if (receivedIndex < m_received.size())
         m_received[receivedIndex].AnswerSent = SteadyClock::now();
+}
+
+void RegisterSimulator::Vanish()
+{
+    // Runs on the simulator's thread: closing the master hangs the terminal up,
+    // and whoever holds the slave open reads end-of-file or EIO from then on.
+    for (int* fd : {&m_master, &m_slave}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    std::error_code ec;
+    if (!m_linkPath.empty() && std::filesystem::is_symlink(m_linkPath, ec))
+        std::filesystem::remove(m_linkPath, ec);
+    m_vanished = true;
 }
 
 void RegisterSimulator::SendAnswer(std::vector<std::uint8_t> bytes, int)

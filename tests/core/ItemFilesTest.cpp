@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 ItemTables DefaultTables()
 {
     ItemTables tables;
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
+    ClearItemTables(tables);
     return tables;
 }
 
