@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -353,6 +354,15 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         const std::uint16_t address = static_cast<std::uint16_t>(message[kAddressLowOffset] | (message[kAddressHighOffset] << 8));
         const bool isConnect = opcode == 14 && address == 1;
 
+        // The counted faults wait until StartAfter messages went by.
+        Faults none;
+        none.SilentAfter = m_faults.SilentAfter;
+        none.VanishAfter = m_faults.VanishAfter;
+        const bool faultsOn = m_faults.StartAfter == 0;
+        if (!faultsOn)
+            --m_faults.StartAfter;
+        Faults& faults = faultsOn ? m_faults : none;
+
         bool heard = true;
         if (m_faults.VanishAfter == 0)
             heard = false;
@@ -360,7 +370,7 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             heard = false;
         else if (m_faults.SilentAfter > 0)
             --m_faults.SilentAfter;
-        if (heard && CountDown(m_faults.Silent))
+        if (heard && CountDown(faults.Silent))
             heard = false;
         // At the wrong speed the register sees only garbage.
         if (heard && isConnect && !m_options.AnswerSpeeds.empty() &&
@@ -373,7 +383,7 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         if (heard) {
             if (sumError) {
                 reply = Reply::Nak();
-            } else if (CountDown(m_faults.Nak)) {
+            } else if (CountDown(faults.Nak)) {
                 reply = Reply::Nak();
             } else {
                 auto handler = m_handlers.find({opcode, address});
@@ -383,12 +393,12 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
                     reply = byOpcode->second(m_state, message);
                 else
                     reply = Reply::Nak(); // an opcode this register does not know
-                if (CountDown(m_faults.Drop))
+                if (CountDown(faults.Drop))
                     reply = Reply::None();
             }
         }
 
-        if (reply.What != Reply::Kind::None && m_faults.Noise)
+        if (reply.What != Reply::Kind::None && faults.Noise)
             answer.assign(std::begin(kNoise), std::end(kNoise));
         switch (reply.What) {
         case Reply::Kind::None:
@@ -401,10 +411,10 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             break;
         case Reply::Kind::Frame: {
             std::uint16_t echoAddress = address;
-            if (CountDown(m_faults.WrongEcho))
+            if (CountDown(faults.WrongEcho))
                 echoAddress = static_cast<std::uint16_t>(address ^ 0x01);
             LinkMessage out = MakeMessage(opcode, echoAddress, reply.Payload);
-            if (CountDown(m_faults.BadSum))
+            if (CountDown(faults.BadSum))
                 out[kSumLowOffset] ^= 0x01;
             LinkFrame outFrame;
             PackFrame(out, outFrame);
@@ -412,8 +422,8 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             break;
         }
         }
-        if (!answer.empty() && CountDown(m_faults.Late))
-            lateMs = m_faults.LateMs;
+        if (!answer.empty() && CountDown(faults.Late))
+            lateMs = faults.LateMs;
         received.Answered = !answer.empty();
         ++m_receivedCount;
         if (m_options.RecordReceived) {
@@ -430,12 +440,11 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             SaveState();
     }
 
-    if (vanish) {
-        Vanish();
+    if (answer.empty()) {
+        if (vanish)
+            Vanish();
         return;
     }
-    if (answer.empty())
-        return;
     if (realLineRate) {
         // The frame took its line time to arrive, and the answer takes its own.
         // One wait for both, so the sleep's own lateness counts once.
@@ -444,9 +453,22 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
     if (lateMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
     SendAnswer(std::move(answer), speed);
-    std::lock_guard lock(m_mutex);
-    if (receivedIndex < m_received.size())
-        m_received[receivedIndex].AnswerSent = SteadyClock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        if (receivedIndex < m_received.size())
+            m_received[receivedIndex].AnswerSent = SteadyClock::now();
+    }
+    if (vanish) {
+        // Let the answer reach the program before the line goes: a hang-up
+        // throws away what the other end has not read yet. The terminal moves
+        // written bytes on in the background, so give them a moment to arrive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto until = SteadyClock::now() + std::chrono::seconds(1);
+        int unread = 0;
+        while (SteadyClock::now() < until && ::ioctl(m_slave, FIONREAD, &unread) == 0 && unread > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Vanish();
+    }
 }
 
 void RegisterSimulator::Vanish()

@@ -33,6 +33,9 @@ inline constexpr std::size_t kPageSize = 256;
 // Misbehaviour for the next messages: each count spoils that many answers and
 // counts down; -1 spoils every answer until changed.
 struct Faults {
+    // The counts below start to apply once this many more messages were taken
+    // in (3: after the connect, the identification and the status read).
+    int StartAfter = 0;
     int Silent = 0;    // read nothing: the message is neither applied nor answered
     int Nak = 0;       // answer Nak instead
     int Drop = 0;      // apply the message but send no answer
@@ -43,8 +46,9 @@ struct Faults {
     bool Noise = false; // noise bytes before every answer
     // After this many more messages the register goes silent for good (-1: never).
     int SilentAfter = -1;
-    // After this many more messages the device goes away (-1: never): the
-    // terminal is hung up and its link removed, as when a USB adapter is pulled.
+    // After this many more messages (the last one still answered) the device
+    // goes away (-1: never): the terminal is hung up and its link removed, as
+    // when a USB adapter is pulled.
     int VanishAfter = -1;
 };
 

@@ -327,12 +327,12 @@ TEST_F(SimulatorFixture, AnswerTimeOutStartsAfterTheFramesLineTimeEvenWhenThePor
 
 TEST_F(SimulatorFixture, ARegisterThatVanishesMidSessionEndsTheOperationQuickly)
 {
-    simulator.SetFaults({.VanishAfter = 3}); // connect, identification, one read
+    simulator.SetFaults({.VanishAfter = 2}); // connect and identification answered, then gone
     ASSERT_TRUE(link->OpenPort());
     ASSERT_TRUE(link->Connect(1234));
     link->DataBuffer.fill(0);
     const auto start = Clock::now();
-    EXPECT_FALSE(link->ReadBlock(0, 0)); // the third message goes, and the device with it
+    EXPECT_FALSE(link->ReadBlock(0, 0));
     EXPECT_FALSE(link->Disconnect(1234, 1));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_TRUE(simulator.Vanished());
