@@ -458,7 +458,7 @@ int main(int argc, char** argv)
     for (const auto& r : results)
         byPair[{r.Cmd, r.Flt}] = &r;
     const int nameWidth = 22;
-    const int cellWidth = 27;
+    const int cellWidth = 32;
     std::printf("\nFault matrix: command x fault -> outcome (the failed step, or ok) and time\n\n%-*s", nameWidth, "");
     for (const auto& f : faults)
         std::printf("| %-*s", cellWidth - 2, f.Name.c_str());
