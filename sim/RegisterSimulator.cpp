@@ -108,6 +108,7 @@ void RegisterSimulator::SetFaults(const Faults& faults)
 {
     std::lock_guard lock(m_mutex);
     m_faults = faults;
+    m_random.seed(faults.RandomSeed);
 }
 
 Faults RegisterSimulator::GetFaults()
@@ -361,7 +362,23 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         const bool faultsOn = m_faults.StartAfter == 0;
         if (!faultsOn)
             --m_faults.StartAfter;
-        Faults& faults = faultsOn ? m_faults : none;
+        Faults* active = faultsOn ? &m_faults : &none;
+        if (faultsOn && m_faults.RandomPercent > 0 && static_cast<int>(m_random() % 100) < m_faults.RandomPercent) {
+            // One fault for this message alone.
+            none = Faults{};
+            none.SilentAfter = m_faults.SilentAfter;
+            none.VanishAfter = m_faults.VanishAfter;
+            switch (m_random() % 6) {
+            case 0: none.Nak = 1; break;
+            case 1: none.Drop = 1; break;
+            case 2: none.BadSum = 1; break;
+            case 3: none.WrongEcho = 1; break;
+            case 4: none.Noise = true; break;
+            default: none.Late = 1; none.LateMs = static_cast<int>(100 + m_random() % 800); break;
+            }
+            active = &none;
+        }
+        Faults& faults = *active;
 
         bool heard = true;
         if (m_faults.VanishAfter == 0)

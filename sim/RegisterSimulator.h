@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,11 @@ struct Faults {
     int Late = 0;      // answer after LateMs
     int LateMs = 0;
     bool Noise = false; // noise bytes before every answer
+    // Each message, with this chance in percent, meets one fault picked at
+    // random (Nak, Drop, BadSum, WrongEcho, Noise or a Late of up to 900 ms);
+    // RandomSeed seeds the choice. For soak runs.
+    int RandomPercent = 0;
+    unsigned RandomSeed = 1;
     // After this many more messages the register goes silent for good (-1: never).
     int SilentAfter = -1;
     // After this many more messages (the last one still answered) the device
@@ -172,6 +178,7 @@ private:
     std::size_t m_receivedCount = 0;
     std::function<void(const RegisterState&)> m_onMessage;
     std::atomic<bool> m_vanished{false};
+    std::mt19937 m_random{1};
 
     int m_master = -1;
     int m_slave = -1;

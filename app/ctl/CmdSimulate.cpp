@@ -68,6 +68,13 @@ int RunSimulate(Env& env)
     ParseCount(env.Args, "--wrong-echo", faults.WrongEcho, bad);
     ParseCount(env.Args, "--silent-after", faults.SilentAfter, bad);
     ParseCount(env.Args, "--vanish-after", faults.VanishAfter, bad);
+    if (TakeOption(env.Args, "--random-faults", text)) {
+        long long percent = 0;
+        if (!ParseIntArg(text, 0, 100, percent))
+            bad = true;
+        faults.RandomPercent = static_cast<int>(percent);
+        faults.RandomSeed = static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
     if (TakeOption(env.Args, "--faults-after", text)) {
         long long count = 0;
         if (!ParseIntArg(text, 0, 1000000, count))
@@ -137,7 +144,7 @@ int RunSimulate(Env& env)
 
 PLUMCTL_COMMAND("simulate",
                 "--link PATH [--answer-speeds S1,S2] [--line-rate] [--state DIR] [--silent] [--nak N] [--drop N] "
-                "[--bad-sum N] [--wrong-echo N] [--silent-after N] [--vanish-after N] [--faults-after N] [--late MS] [--noise] "
+                "[--bad-sum N] [--wrong-echo N] [--silent-after N] [--vanish-after N] [--faults-after N] [--random-faults PERCENT] [--late MS] [--noise] "
                 "[--plu-stock] [--changes-pending] [--reports-not-cleared] [--sample-items] [--sell N] [--daily-hex]",
                 RunSimulate);
 
