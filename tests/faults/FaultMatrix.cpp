@@ -440,7 +440,7 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     // Most of a pair's time is waiting for answers that do not come; the
     // processes are many but mostly asleep.
-    const unsigned workers = std::min<std::size_t>(jobs.size(), 40);
+    const unsigned workers = std::min<std::size_t>(jobs.size(), 16);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
         pool.emplace_back([&] {
