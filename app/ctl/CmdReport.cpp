@@ -1,5 +1,5 @@
 // plumctl report: the report frames' commands. This file holds the command
-// itself and the subcommands upload, list and delete.
+// itself, the subcommands upload, list and delete, and show's dispatch by kind.
 #include "app/ctl/ReportCommand.h"
 #include "reports/ReportCommands.h"
 #include "shell/Locale.h"
@@ -15,6 +15,12 @@ namespace {
 std::vector<Command>& SubcommandTable()
 {
     static std::vector<Command> table;
+    return table;
+}
+
+std::array<ReportShowFunction, kReportKindCount>& ShowTable()
+{
+    static std::array<ReportShowFunction, kReportKindCount> table{};
     return table;
 }
 
@@ -114,7 +120,27 @@ int RunDelete(Env& env)
     return env.Result(DeleteReportEntry(session.Lists, *kind, env.Ui, env.Context.UiTexts));
 }
 
+int RunShow(Env& env)
+{
+    if (env.Args.empty())
+        return UsageError("report show takes KIND and ID");
+    const auto kind = ParseKindArg(env.Args[0]);
+    if (!kind)
+        return kExitUsage;
+    const ReportShowFunction show = ShowTable()[static_cast<std::size_t>(*kind)];
+    if (!show)
+        return UsageError(std::string("report show cannot show ") + InfoOf(*kind).Name + " reports");
+    env.Args.erase(env.Args.begin());
+    return show(env, *kind);
+}
+
 } // namespace
+
+bool RegisterReportShow(ReportKind kind, ReportShowFunction function)
+{
+    ShowTable()[static_cast<std::size_t>(kind)] = function;
+    return true;
+}
 
 bool RegisterReportSubcommand(const Command& subcommand)
 {
@@ -155,5 +181,8 @@ PLUMCTL_REPORT_SUBCOMMAND("upload",
                           RunUpload);
 PLUMCTL_REPORT_SUBCOMMAND("list", "KIND   (RECV_ID<TAB>RECV_FILE per entry)", RunList);
 PLUMCTL_REPORT_SUBCOMMAND("delete", "KIND ID   (the entry only; the report file stays)", RunDelete);
+PLUMCTL_REPORT_SUBCOMMAND("show",
+                          "KIND ID [--csv FILE]   (item reports: the grid, TAB-separated; --csv: into FILE as CSV)",
+                          RunShow);
 
 } // namespace plu::ctl

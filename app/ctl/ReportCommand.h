@@ -1,7 +1,7 @@
 #pragma once
-// plumctl report: one subcommand per file (upload, list and delete in
-// CmdReport.cpp; show, print and summary beside them), each registered with
-// PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
+// plumctl report: one subcommand per file (upload, list, delete and the show
+// dispatcher in CmdReport.cpp; print and summary beside them), each registered
+// with PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
 // and hands it the rest of the arguments in Env::Args.
 #include "app/ctl/Ctl.h"
 #include "reports/ReportContext.h"
@@ -36,8 +36,18 @@ ReportList* OpenListOrReport(ReportSession& session, ReportKind kind);
 // ID as an entry's RECV_ID; nullopt for a text that is not one.
 std::optional<std::int64_t> ParseReportId(const std::string& text);
 
+// report show KIND ...: the kind's own handler shows it, with Args holding
+// what follows KIND. Each family of kinds registers its handlers in its own
+// file with PLUMCTL_REPORT_SHOW.
+using ReportShowFunction = int (*)(Env&, ReportKind);
+bool RegisterReportShow(ReportKind kind, ReportShowFunction function);
+
 } // namespace plu::ctl
 
 #define PLUMCTL_REPORT_SUBCOMMAND(name, usage, function)                   \
     static const bool PLUMCTL_CONCAT(registered_report_, __LINE__) = \
         ::plu::ctl::RegisterReportSubcommand({name, usage, function})
+
+#define PLUMCTL_REPORT_SHOW(kind, function)                          \
+    static const bool PLUMCTL_CONCAT(registered_report_show_, __LINE__) = \
+        ::plu::ctl::RegisterReportShow(kind, function)
