@@ -111,9 +111,11 @@ int RunSummary(Env& env)
     return PutTable(env, SummaryTextTable(*kind, summary, env.Context.UiTexts), csvFile);
 }
 
+// Two usage lines for --help; the first entry of the name runs.
+PLUMCTL_REPORT_SUBCOMMAND("summary", "KIND ID [ID ...] [--csv FILE]   (Show selected report, in the order given)",
+                          RunSummary);
 PLUMCTL_REPORT_SUBCOMMAND("summary",
-                          "KIND ID [ID ...] | KIND --since YYYY-MM-DD [--until YYYY-MM-DD]  [--csv FILE]   "
-                          "(Show selected report: in the order given, or every report dated in the range)",
+                          "KIND --since YYYY-MM-DD [--until YYYY-MM-DD] [--csv FILE]   (every report dated in the range)",
                           RunSummary);
 
 } // namespace

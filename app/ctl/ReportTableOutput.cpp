@@ -4,6 +4,7 @@
 #include "shell/AtomicFile.h"
 #include "shell/CsvWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plu::ctl {
@@ -11,7 +12,8 @@ namespace plu::ctl {
 bool TakeCsvOption(Env& env, std::optional<std::string>& csvFile)
 {
     std::string file;
-    if (!TakeOption(env.Args, "--csv", file))
+    const bool given = TakeOption(env.Args, "--csv", file);
+    if (!given && std::find(env.Args.begin(), env.Args.end(), "--csv") == env.Args.end())
         return true;
     if (file.empty()) {
         UsageError("--csv needs a file name");
