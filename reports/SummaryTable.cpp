@@ -176,6 +176,17 @@ void SummaryTable::Append(SummaryRow row)
     Changed();
 }
 
+int SummaryTable::AddListener(Listener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void SummaryTable::RemoveListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 void SummaryTable::BeginUpdate() { ++m_updateDepth; }
 
 void SummaryTable::EndUpdate()
@@ -184,8 +195,9 @@ void SummaryTable::EndUpdate()
         return;
     if (m_toldAboutToChange) {
         m_toldAboutToChange = false;
-        if (OnChanged)
-            OnChanged();
+        for (const auto& [id, listener] : m_listeners)
+            if (listener.Changed)
+                listener.Changed();
     }
 }
 
@@ -193,8 +205,9 @@ void SummaryTable::AboutToChange()
 {
     if (m_toldAboutToChange)
         return;
-    if (OnAboutToChange)
-        OnAboutToChange();
+    for (const auto& [id, listener] : m_listeners)
+        if (listener.AboutToChange)
+            listener.AboutToChange();
     m_toldAboutToChange = true;
 }
 
@@ -203,8 +216,9 @@ void SummaryTable::Changed()
     if (m_updateDepth > 0)
         return;
     m_toldAboutToChange = false;
-    if (OnChanged)
-        OnChanged();
+    for (const auto& [id, listener] : m_listeners)
+        if (listener.Changed)
+            listener.Changed();
 }
 
 std::vector<std::optional<double>> ColumnSums(ReportKind view, const SummaryTable& table, const std::vector<int>* rows)

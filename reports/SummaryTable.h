@@ -87,15 +87,22 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Before and after every change a view must see (a Qt model resets around them).
-    std::function<void()> OnAboutToChange;
-    std::function<void()> OnChanged;
+    // The three views' grids each listen: told before and after every change
+    // they must show (a Qt model resets around the two calls).
+    struct Listener {
+        std::function<void()> AboutToChange;
+        std::function<void()> Changed;
+    };
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
 
 private:
     void AboutToChange();
     void Changed();
 
     std::vector<SummaryRow> m_rows;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextListener = 1;
     int m_updateDepth = 0;
     bool m_toldAboutToChange = false;
 };

@@ -185,9 +185,10 @@ TEST_F(Summaries, DepartmentAndRecyclingSummariesAddUp)
 
 TEST_F(Summaries, ACashierSummaryReplacesTheRowsTheDailyViewShows)
 {
-    int aboutToChange = 0, changed = 0;
-    Summary.OnAboutToChange = [&] { ++aboutToChange; };
-    Summary.OnChanged = [&] { ++changed; };
+    // The daily and the cashier view both listen.
+    int aboutToChange = 0, changed = 0, cashierChanged = 0;
+    Summary.AddListener({[&] { ++aboutToChange; }, [&] { ++changed; }});
+    const int cashierView = Summary.AddListener({{}, [&] { ++cashierChanged; }});
     const auto a = Report(1, "a.hex", test::SampleDailyReport().Bytes());
     const auto b = Report(2, "b.hex", test::SampleDailyReport().Bytes());
     Summarise(ReportKind::XRpt, {a, b, a});
@@ -198,6 +199,8 @@ TEST_F(Summaries, ACashierSummaryReplacesTheRowsTheDailyViewShows)
     Summarise(ReportKind::ClerkRpt, {b});
     ASSERT_EQ(Summary.Rows().size(), 1u);
     EXPECT_EQ(changed, 2);
+    EXPECT_EQ(cashierChanged, 2);
+    Summary.RemoveListener(cashierView);
     const TextTable daily = SummaryTextTable(ReportKind::XRpt, Summary, UiTexts);
     ASSERT_EQ(daily.Rows.size(), 1u);
     EXPECT_EQ(daily.Rows[0][0], "2");
@@ -210,6 +213,8 @@ TEST_F(Summaries, ACashierSummaryReplacesTheRowsTheDailyViewShows)
     // Nothing selected: an empty summary.
     Summarise(ReportKind::DrawerRpt, {});
     EXPECT_TRUE(Summary.Empty());
+    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(cashierChanged, 2);
 }
 
 TEST(SummaryTable, GroupsCarryTheFooterSumsOfTheirRows)
