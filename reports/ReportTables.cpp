@@ -1,5 +1,6 @@
 #include "reports/ReportTables.h"
 
+#include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
 #include "shell/CsvWriter.h"
 #include "shell/Texts.h"
@@ -87,6 +88,12 @@ std::string CsvText(const TextTable& table, char separator, const CodePage& code
     for (const TextRow& row : table.Rows)
         append(row);
     return out;
+}
+
+bool WriteCsvFile(const std::filesystem::path& file, const TextTable& table, const CodePage& codePage,
+                  std::string& error)
+{
+    return WriteFileAtomically(file, CsvText(table, ListSeparator(), codePage), error);
 }
 
 } // namespace plu

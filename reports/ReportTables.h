@@ -6,6 +6,7 @@
 #include "reports/ReportKind.h"
 #include "reports/SummaryTable.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,10 @@ std::string TabSeparatedText(const TextTable& table);
 // Header and rows as CSV (shell/CsvWriter.h), each cell converted from the
 // code page to UTF-8; the footer stays out, since a spreadsheet adds up by itself.
 std::string CsvText(const TextTable& table, char separator, const CodePage& codePage);
+
+// File > Export... and --csv: the CSV with the locale's list separator, written
+// atomically. False with error "<path>: <reason>" (put "Cannot save " before it).
+bool WriteCsvFile(const std::filesystem::path& file, const TextTable& table, const CodePage& codePage,
+                  std::string& error);
 
 } // namespace plu

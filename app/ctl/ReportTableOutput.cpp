@@ -1,8 +1,6 @@
 #include "app/ctl/ReportTableOutput.h"
 
 #include "items/ItemFileCommands.h"
-#include "shell/AtomicFile.h"
-#include "shell/CsvWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +29,7 @@ int PutTable(Env& env, const TextTable& table, const std::optional<std::string>&
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
     }
     std::string error;
-    if (!WriteFileAtomically(*csvFile, CsvText(table, ListSeparator(), env.Context.Codes), error)) {
+    if (!WriteCsvFile(*csvFile, table, env.Context.Codes, error)) {
         std::fprintf(stderr, "%s%s\n", kCannotSaveText, error.c_str());
         return kExitFailed;
     }
