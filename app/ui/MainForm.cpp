@@ -10,11 +10,14 @@
 #include "link/ui/ProgressForm.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
+#include "transfer/DownloadPreview.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferContext.h"
 #include "transfer/ui/DownloadDlg.h"
+#include "transfer/ui/ItemCheckDlg.h"
 #include "transfer/ui/ParaDlg.h"
+#include "transfer/ui/TraceDlg.h"
 #include "transfer/ui/UploadDlg.h"
 
 #include <QAction>
@@ -70,9 +73,24 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     m_detectPortDlg = new TDetectPortDlg(m_context, m_ui, MakePortResolver(), this);
     m_dataDlg = new TDataDlg(m_ui, this);
     m_paraDlg = new TParaDlg(m_context, m_ui, this);
+    m_itemCheckDlg = new TItemCheckDlg(m_tables, m_context.Codes, this);
+    m_traceDlg = new TTraceDlg(m_context, this);
+    m_downloadDlg->OnPreview = [this](const TransferRequest& request) -> std::optional<QStringList> {
+        TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
+        DownloadPreview preview;
+        if (!RunDownloadPreview(command, request, preview))
+            return std::nullopt;
+        QStringList lines;
+        for (const std::string& line : preview.Lines())
+            lines << ToQtText(m_context.Codes, line);
+        return lines;
+    };
 
-    for (const char* name : {"CommsetItem", "DetectportItem", "TestItem", "DownloadItem", "UploadItem", "ParameterItem"})
+    for (const char* name : {"CommsetItem", "DetectportItem", "TestItem", "DownloadItem", "UploadItem", "ParameterItem",
+                             "CheckItem", "TraceItem"})
         Action(name)->setEnabled(true);
+    connect(Action("CheckItem"), &QAction::triggered, this, &TMainForm::CheckItemClick);
+    connect(Action("TraceItem"), &QAction::triggered, this, &TMainForm::TraceItemClick);
     connect(Action("CommsetItem"), &QAction::triggered, this, &TMainForm::CommsetItemClick);
     connect(Action("DetectportItem"), &QAction::triggered, this, &TMainForm::DetectportItemClick);
     connect(Action("TestItem"), &QAction::triggered, this, &TMainForm::TestItemClick);
@@ -121,6 +139,9 @@ void TMainForm::CreateActions()
     AddAction("OpenItem", tr("&Open..."), QKeySequence(Qt::Key_F3));
     AddAction("SaveItem", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     AddAction("SaveasItem", tr("Save &as..."));
+    AddAction("ImportCsvItem", tr("&Import CSV..."));
+    AddAction("ExportCsvItem", tr("&Export CSV..."));
+    AddAction("CheckItem", tr("&Check..."));
     AddAction("RecyItem", tr("Recycling..."));
     AddAction("ParameterItem", tr("&Parameter..."));
     AddAction("FontItem", tr("Font..."));
@@ -141,6 +162,7 @@ void TMainForm::CreateActions()
     AddAction("TestItem", tr("Test"));
     AddAction("DownloadItem", tr("Download data..."), QKeySequence(Qt::Key_F9));
     AddAction("UploadItem", tr("Upload data..."), QKeySequence(Qt::Key_F6));
+    AddAction("TraceItem", tr("T&race..."));
 
     // Contents does nothing by design; it stays clickable.
     AddAction("ContentItem", tr("&Contents"))->setEnabled(true);
@@ -189,14 +211,14 @@ void TMainForm::CreateMenus()
     };
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName("FileMenu");
-    add(file, {"NewItem", "-", "OpenItem", "SaveItem", "SaveasItem", "-", "RecyItem", "ParameterItem", "-", "FontItem", "-",
-               "ExitItem"});
+    add(file, {"NewItem", "-", "OpenItem", "SaveItem", "SaveasItem", "-", "ImportCsvItem", "ExportCsvItem", "CheckItem", "-",
+               "RecyItem", "ParameterItem", "-", "FontItem", "-", "ExitItem"});
     QMenu* report = bar->addMenu(tr("&Report"));
     report->setObjectName("mnuReport");
     add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-", "mnuUploadallRpt"});
     QMenu* comm = bar->addMenu(tr("&Communication"));
     comm->setObjectName("CommMenu");
-    add(comm, {"CommsetItem", "DetectportItem", "-", "TestItem", "DownloadItem", "UploadItem"});
+    add(comm, {"CommsetItem", "DetectportItem", "-", "TestItem", "DownloadItem", "UploadItem", "-", "TraceItem"});
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName("HelpMenu");
     add(help, {"ContentItem", "-", "AboutItem"});
@@ -244,6 +266,8 @@ void TMainForm::CreateDataArea()
     command("SaveasItem", &ItemsArea::SaveasItemClick);
     command("RecyItem", &ItemsArea::RecyItemClick);
     command("FontItem", &ItemsArea::FontItemClick);
+    command("ImportCsvItem", &ItemsArea::ImportCsvClick);
+    command("ExportCsvItem", &ItemsArea::ExportCsvClick);
     // Hidden key: fills the tables with sample data.
     auto* sampleFill = new QShortcut(this);
     sampleFill->setKeys(HiddenKeys(Qt::Key_F3));
@@ -318,6 +342,16 @@ void TMainForm::ParameterItemClick()
     TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, ParameterRequest());
 }
+
+void TMainForm::CheckItemClick()
+{
+    if (!m_items->CheckActiveGrid())
+        return;
+    if (auto chosen = m_itemCheckDlg->Execute())
+        m_items->GoToCell(chosen->Table, chosen->Col, chosen->Row);
+}
+
+void TMainForm::TraceItemClick() { m_traceDlg->Execute(); }
 
 void TMainForm::UploadDataRange()
 {

@@ -26,8 +26,10 @@ class TCommDlg;
 class TDataDlg;
 class TDetectPortDlg;
 class TDownloadDlg;
+class TItemCheckDlg;
 class TParaDlg;
 class TProgressForm;
+class TTraceDlg;
 class TUploadDlg;
 
 class TMainForm : public QMainWindow {
@@ -61,6 +63,8 @@ public:
     TDownloadDlg* DownloadDlg() const { return m_downloadDlg; }
     TUploadDlg* UploadDlg() const { return m_uploadDlg; }
     TParaDlg* ParaDlg() const { return m_paraDlg; }
+    TItemCheckDlg* ItemCheckDlg() const { return m_itemCheckDlg; }
+    TTraceDlg* TraceDlg() const { return m_traceDlg; }
 
 public slots:
     void AboutItemClick();
@@ -71,6 +75,10 @@ public slots:
     void DownloadItemClick();
     void UploadItemClick();
     void ParameterItemClick();
+    // File > Check...: the checks of the item set; a chosen problem's cell gets the cursor.
+    void CheckItemClick();
+    // Communication > Trace...: DEBUG.LOG decoded.
+    void TraceItemClick();
     // Ctrl+Alt+F6: the raw memory upload, opened in the desktop's viewer.
     void UploadDataRange();
 
@@ -102,6 +110,8 @@ private:
     TDownloadDlg* m_downloadDlg = nullptr;
     TUploadDlg* m_uploadDlg = nullptr;
     TParaDlg* m_paraDlg = nullptr;
+    TItemCheckDlg* m_itemCheckDlg = nullptr;
+    TTraceDlg* m_traceDlg = nullptr;
     QString m_titleSuffix;
     QString m_title;
 };
