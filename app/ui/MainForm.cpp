@@ -8,8 +8,11 @@
 #include "link/ui/DataDlg.h"
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "items/ui/TRecyForm.h"
+#include "shell/LanguageFile.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/WindowTexts.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferContext.h"
@@ -149,9 +152,13 @@ void TMainForm::CreateActions()
     connect(aboutItem, &QAction::triggered, this, &TMainForm::AboutItemClick);
 
     // Toolbar buttons share the menu items' commands; the hint is the tool tip.
-    auto button = [&](const QString& name, const QString& hint, QStyle::StandardPixmap icon, const QString& twin) {
-        auto* action = AddAction(name, hint);
+    // A button's caption is not shown (the toolbar shows glyphs); its hint is the
+    // tool tip and the status bar's text.
+    auto button = [&](const QString& name, const QString& caption, const QString& hint, QStyle::StandardPixmap icon,
+                      const QString& twin) {
+        auto* action = AddAction(name, caption);
         action->setToolTip(hint);
+        action->setStatusTip(hint);
         action->setIcon(style()->standardIcon(icon));
         if (!twin.isEmpty()) {
             QAction* item = Action(twin);
@@ -162,29 +169,39 @@ void TMainForm::CreateActions()
         }
         return action;
     };
-    button("NewBtn", tr("New"), QStyle::SP_FileIcon, "NewItem");
-    button("OpenBtn", tr("Open"), QStyle::SP_DialogOpenButton, "OpenItem");
-    button("SaveBtn", tr("Save"), QStyle::SP_DialogSaveButton, "SaveItem");
-    button("PreferencesBtn", tr("Preferences"), QStyle::SP_FileDialogDetailedView, "ParameterItem");
-    button("CommBtn", tr("Communication setting"), QStyle::SP_ComputerIcon, "CommsetItem");
-    button("TestBtn", tr("Test"), QStyle::SP_DialogApplyButton, "TestItem");
-    button("DownLoadBtn", tr("Download data"), QStyle::SP_ArrowDown, "DownloadItem");
-    button("UploadBtn", tr("Upload data"), QStyle::SP_ArrowUp, "UploadItem");
+    button("NewBtn", tr("New"), tr("New"), QStyle::SP_FileIcon, "NewItem");
+    button("OpenBtn", tr("Open"), tr("Open"), QStyle::SP_DialogOpenButton, "OpenItem");
+    button("SaveBtn", tr("Save"), tr("Save"), QStyle::SP_DialogSaveButton, "SaveItem");
+    button("PreferencesBtn", tr("Exit"), tr("Preferences"), QStyle::SP_FileDialogDetailedView, "ParameterItem");
+    button("CommBtn", tr("Exit"), tr("Communication setting"), QStyle::SP_ComputerIcon, "CommsetItem");
+    button("TestBtn", tr("Test"), tr("Test"), QStyle::SP_DialogApplyButton, "TestItem");
+    button("DownLoadBtn", {}, tr("Download data"), QStyle::SP_ArrowDown, "DownloadItem");
+    button("UploadBtn", {}, tr("Upload data"), QStyle::SP_ArrowUp, "UploadItem");
     // A button kept for the report upload; it has no command and is never shown.
-    button("ReportBtn", tr("Upload report"), QStyle::SP_FileDialogContentsView, "")->setVisible(false);
-    button("ExitBtn", tr("Exit"), QStyle::SP_DialogCloseButton, "ExitItem");
+    button("ReportBtn", {}, tr("Upload report"), QStyle::SP_FileDialogContentsView, "")->setVisible(false);
+    button("ExitBtn", tr("Exit"), tr("Exit"), QStyle::SP_DialogCloseButton, "ExitItem");
 }
 
 void TMainForm::CreateMenus()
 {
     auto* bar = menuBar();
     bar->setObjectName("MainMenu98");
+    bar->setWindowTitle(tr("Menu Bar"));
+    // The separators are components with names and the caption "-", so the
+    // language file can address (and even replace) them: N1..N4 in File, N5 in
+    // Report, N10 in Communication, N15 in Help.
+    const char* separatorNames[] = {"N1", "N2", "N3", "N4", "N5", "N10", "N15"};
+    std::size_t separators = 0;
     auto add = [&](QMenu* menu, std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            if (QString(name) == "-")
-                menu->addSeparator();
-            else
+            if (QString(name) == "-") {
+                QAction* separator = menu->addSeparator();
+                separator->setText("-");
+                if (separators < std::size(separatorNames))
+                    separator->setObjectName(separatorNames[separators++]);
+            } else {
                 menu->addAction(Action(name));
+            }
         }
     };
     QMenu* file = bar->addMenu(tr("&File"));
@@ -281,6 +298,51 @@ void TMainForm::SetTitleSuffix(const QString& suffix)
     auto* note = new QLabel(suffix, statusBar());
     note->setObjectName("RunNote");
     statusBar()->addPermanentWidget(note);
+}
+
+QList<QWidget*> TMainForm::LanguageWindows() const
+{
+    return {const_cast<TMainForm*>(this), m_commDlg,      m_progressForm, m_aboutBox,          m_uploadDlg,
+            m_downloadDlg,                m_detectPortDlg, m_dataDlg,      m_paraDlg, m_items->RecyForm()};
+}
+
+WindowCaption TMainForm::TitleCaption()
+{
+    return {[this] { return m_title; }, [this](const QString& title) { SetTitle(title); }};
+}
+
+void TMainForm::setVisible(bool visible)
+{
+    // Before the first show event reaches any child, so the grids take their
+    // widths from the translated titles.
+    if (visible && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TMainForm::FormShow()
+{
+    LoadLanguage();
+    m_items->ApplyTitles(); // SizeGridColumns for both grids
+    // The menu bar again, from the translated menus.
+    menuBar()->adjustSize();
+    menuBar()->update();
+}
+
+void TMainForm::LoadLanguage()
+{
+    if (m_languageLoaded)
+        return;
+    m_languageLoaded = true;
+    const LanguageFile file = plu::LoadLanguage(m_context);
+    for (QWidget* window : LanguageWindows()) {
+        if (window == this)
+            ApplyWindowSection(*window, file, m_context.Codes, TitleCaption());
+        else
+            ApplyWindowSection(*window, file, m_context.Codes);
+    }
 }
 
 void TMainForm::AboutItemClick() { m_aboutBox->exec(); }

@@ -6,6 +6,7 @@
 #include "link/KodoIBusComm.h"
 #include "link/ui/QtUserInterface.h"
 #include "shell/AppContext.h"
+#include "shell/ui/WindowTexts.h"
 #include "transfer/EcrState.h"
 
 #include <QMainWindow>
@@ -62,6 +63,22 @@ public:
     TUploadDlg* UploadDlg() const { return m_uploadDlg; }
     TParaDlg* ParaDlg() const { return m_paraDlg; }
 
+    // The windows the language file's window sections address, in the order
+    // they were created: this one, then the dialogs, the recycling editor last.
+    QList<QWidget*> LanguageWindows() const;
+    // How the language file reads and sets this window's caption: the title
+    // without the note for the run.
+    WindowCaption TitleCaption();
+
+    // Runs once, when the window is first shown: LoadLanguage, then the grids'
+    // column widths from the (translated) titles, then the menu bar again.
+    void FormShow();
+    // The language file's texts: the texts of every section (AppContext::UiTexts),
+    // then every window's own section. Only the first call reads the file.
+    void LoadLanguage();
+
+    void setVisible(bool visible) override;
+
 public slots:
     void AboutItemClick();
     void ExitItemClick();
@@ -104,6 +121,8 @@ private:
     TParaDlg* m_paraDlg = nullptr;
     QString m_titleSuffix;
     QString m_title;
+    bool m_shown = false;
+    bool m_languageLoaded = false;
 };
 
 } // namespace plu
