@@ -275,6 +275,7 @@ void TMainForm::CreateDataArea()
     reportLayout->setContentsMargins(2, 2, 2, 2);
     m_reportTitle = new QLabel(tr("Report"), pnlOwn);
     m_reportTitle->setObjectName("LabelEffect1");
+    m_reportTitle->setMinimumWidth(1); // a long title is cut, never widens the window
     reportLayout->addWidget(m_reportTitle);
     reportLayout->addStretch();
     m_dataSplitter->setHandleWidth(5);
