@@ -24,8 +24,9 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Decodes one code point at text[i], advancing i; nullopt on malformed input.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i)
+} // namespace
+
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, std::size_t& i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     int extra = 0;
@@ -56,8 +57,6 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i)
     i += static_cast<std::size_t>(extra) + 1;
     return cp;
 }
-
-} // namespace
 
 CodePage::CodePage(const std::string& name)
 {
@@ -123,7 +122,7 @@ std::string CodePage::FromUtf8Lossy(std::string_view utf8) const
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        auto cp = NextCodePoint(utf8, i);
+        auto cp = NextUtf8CodePoint(utf8, i);
         if (!cp) {
             out.push_back('?');
             ++i;
@@ -140,7 +139,7 @@ std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        auto cp = NextCodePoint(utf8, i);
+        auto cp = NextUtf8CodePoint(utf8, i);
         if (!cp)
             return std::nullopt;
         auto byte = ByteOf(*cp);

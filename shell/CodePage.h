@@ -16,6 +16,10 @@
 
 namespace plu {
 
+// Decodes the UTF-8 character at text[i] (i < text.size()) and moves i past it;
+// nullopt when the bytes there are not UTF-8.
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, std::size_t& i);
+
 inline constexpr const char* kDefaultCodePage = "WINDOWS-1252";
 
 class CodePage {

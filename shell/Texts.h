@@ -153,4 +153,17 @@ inline constexpr const char* kNoDefaultPrinterText = "No printer is set up. Prin
 inline constexpr const char* kPrintNotStartedText = "The printout could not be started on ";
 inline constexpr const char* kPrintNeedsGuiText = "Printing needs the graphical part of the program.";
 
+// The CSV import and the checks of the item tables.
+inline constexpr const char* kCsvNothingImportedText = "Nothing was imported; the table is unchanged.";
+inline constexpr const char* kCsvImportedText = "records imported. Save the item file to keep them.";
+inline constexpr const char* kCsvRenumberedText =
+    "The item file keeps no numbers: after saving, an item that follows one without a name moves up when the file is read again.";
+inline constexpr const char* kNoProblemsText = "No problems found.";
+
+// The download preview's sentences; counts and ranges follow them.
+inline constexpr const char* kPreviewStopText = "The download would stop here: ";
+inline constexpr const char* kPreviewStockText = "The register's PLUs carry stock: the download writes every PLU of";
+inline constexpr const char* kPreviewNoPluText = "Nothing would be written: no PLU differs from the register's in";
+inline constexpr const char* kPreviewNoDepartmentText = "Nothing would be written: no department differs from the register's.";
+
 } // namespace plu

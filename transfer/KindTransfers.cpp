@@ -83,22 +83,9 @@ bool DownloadPluChanges(TransferContext& ctx, int from, int to)
     const std::string& kindName = ctx.App.UiTexts.DownloadKindNames[0];
     const int n = to - from + 1;
 
-    ui.SetStatus(false, Running(ctx.App.UiTexts.Upload + kindName));
-    const int groups = BlockCount(n, kFetchPerRequest);
-    ui.SetTotal(groups);
-    std::vector<PluRow> old(static_cast<std::size_t>(n));
-    for (int g = 0; g < groups; ++g) {
-        ui.SetCurrent(g + 1);
-        const int first = from + kFetchPerRequest * g;
-        const int last = std::min(to, first + kFetchPerRequest - 1);
-        PutPluNumbers(comm, first, last);
-        if (!comm.ReadBlock(kItemOpcode, kPluFetchAddress))
-            return false;
-        for (int f = first; f <= last; ++f) {
-            const auto i = static_cast<std::size_t>(f - first);
-            old[static_cast<std::size_t>(f - from)] = DecodePlu(&comm.DataBuffer[kPluReadSize * i], f, false);
-        }
-    }
+    std::vector<PluRow> old;
+    if (!FetchPlus(ctx, from, to, old))
+        return false;
 
     ui.SetStatus(false, Running(ctx.App.UiTexts.Download + kindName));
     ui.SetTotal(n);
@@ -127,6 +114,42 @@ bool DownloadPluChanges(TransferContext& ctx, int from, int to)
 }
 
 } // namespace
+
+bool FetchPlus(TransferContext& ctx, int from, int to, std::vector<PluRow>& old)
+{
+    TKodoIBusComm& comm = ctx.Comm;
+    UserInterface& ui = ctx.Ui;
+    const int n = to - from + 1;
+    ui.SetStatus(false, Running(ctx.App.UiTexts.Upload + ctx.App.UiTexts.DownloadKindNames[0]));
+    const int groups = BlockCount(n, kFetchPerRequest);
+    ui.SetTotal(groups);
+    old.assign(static_cast<std::size_t>(n), PluRow{});
+    for (int g = 0; g < groups; ++g) {
+        ui.SetCurrent(g + 1);
+        const int first = from + kFetchPerRequest * g;
+        const int last = std::min(to, first + kFetchPerRequest - 1);
+        PutPluNumbers(comm, first, last);
+        if (!comm.ReadBlock(kItemOpcode, kPluFetchAddress))
+            return false;
+        for (int f = first; f <= last; ++f) {
+            const auto i = static_cast<std::size_t>(f - first);
+            old[static_cast<std::size_t>(f - from)] = DecodePlu(&comm.DataBuffer[kPluReadSize * i], f, false);
+        }
+    }
+    return true;
+}
+
+bool FetchDepartments(TransferContext& ctx, std::array<DepartmentRow, kDeptRows + 1>& old)
+{
+    TKodoIBusComm& comm = ctx.Comm;
+    ClearPayload(comm);
+    if (!comm.ReadBlock(kItemOpcode, kDeptFetchAddress))
+        return false;
+    old = {};
+    for (int d = 1; d <= kDeptRows; ++d)
+        old[static_cast<std::size_t>(d)] = DecodeDepartment(&comm.DataBuffer[kDeptReadSize * static_cast<std::size_t>(d - 1)], d);
+    return true;
+}
 
 bool DownloadPlu(TransferContext& ctx, int from, int to)
 {
@@ -163,12 +186,9 @@ bool DownloadDepartments(TransferContext& ctx)
 {
     TKodoIBusComm& comm = ctx.Comm;
     const TEcrStatus& status = ctx.Status();
-    ClearPayload(comm);
-    if (!comm.ReadBlock(kItemOpcode, kDeptFetchAddress))
-        return false;
     std::array<DepartmentRow, kDeptRows + 1> old{};
-    for (int d = 1; d <= kDeptRows; ++d)
-        old[static_cast<std::size_t>(d)] = DecodeDepartment(&comm.DataBuffer[kDeptReadSize * static_cast<std::size_t>(d - 1)], d);
+    if (!FetchDepartments(ctx, old))
+        return false;
 
     ctx.Ui.SetTotal(kDeptRows);
     for (int d = 1; d <= kDeptRows; ++d) {

@@ -4,6 +4,13 @@
 // as a link operation fails (Cancel included) and reports only progress counts
 // (the change download also its two status texts). The command around them shows
 // the errors and ends the session.
+#include "items/CellTable.h"
+#include "transfer/DepartmentRecord.h"
+#include "transfer/PluRecord.h"
+
+#include <array>
+#include <vector>
+
 namespace plu {
 
 struct TransferContext;
@@ -13,9 +20,15 @@ struct TransferContext;
 bool DownloadPlu(TransferContext& ctx, int from, int to);
 bool UploadPlu(TransferContext& ctx, int from, int to);
 
+// The change download's fetch of PLUs from..to as the register holds them, 7 per
+// request, with its status text ("Upload PLU...") and progress. old[i] is PLU from + i.
+bool FetchPlus(TransferContext& ctx, int from, int to, std::vector<PluRow>& old);
+
 // Department opcode 14: fetch all 8 at address 6, write one changed at 7.
 bool DownloadDepartments(TransferContext& ctx);
 bool UploadDepartments(TransferContext& ctx);
+// The department download's fetch of all 8 (old[d] is department d; [0] unused).
+bool FetchDepartments(TransferContext& ctx, std::array<DepartmentRow, kDeptRows + 1>& old);
 
 // Recycling: write opcode 4 at addresses 0..4, read opcode 3 at addresses 0..6.
 bool DownloadRecycling(TransferContext& ctx);

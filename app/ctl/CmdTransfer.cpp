@@ -1,5 +1,6 @@
 // plumctl download and upload: the Download and Upload commands of the window,
 // on the item file set named by --items (download: or explicitly empty tables).
+#include "app/ctl/CmdPreview.h"
 #include "app/ctl/Ctl.h"
 #include "items/ItemColumns.h"
 #include "items/ItemFileCommands.h"
@@ -101,6 +102,7 @@ int RunDownloadCommand(Env& env)
     std::string file;
     const bool haveItems = TakeOption(env.Args, "--items", file);
     const bool empty = TakeFlag(env.Args, "--empty");
+    const bool dryRun = TakeFlag(env.Args, "--dry-run");
     TransferRequest request;
     int usage = 0;
     if (!TakeRange(env, request, usage))
@@ -124,6 +126,8 @@ int RunDownloadCommand(Env& env)
     if (!LoadTables(env, tables, haveItems ? FullPath(file) : std::filesystem::path(), false, exitCode))
         return exitCode;
     TransferContext ctx = MakeTransferContext(env.Context, env.Ecr, env.Ui, env.Link(), tables);
+    if (dryRun)
+        return PreviewDownload(env, ctx, request);
     return env.Result(RunDownload(ctx, request));
 }
 
@@ -176,6 +180,7 @@ int RunUploadCommand(Env& env)
 
 PLUMCTL_COMMAND("download",
                 "plu|department|recycling --items FILE|--empty [--from N] [--to M]\n"
+                "  plumctl [--home DIR] download plu|department --items FILE [--from N] [--to M] --dry-run\n"
                 "  plumctl [--home DIR] download parameters",
                 RunDownloadCommand);
 PLUMCTL_COMMAND("upload", "KINDS --items FILE [--from N] [--to M]   (KINDS: comma list of plu,department,recycling)",

@@ -22,6 +22,8 @@ constexpr std::array kIndex{
     IndexLine{"report upload", "fetch a report (all: one of every kind) into duFile/ and list it"},
     IndexLine{"report list", "print the archived reports of a kind, one line each"},
     IndexLine{"report delete", "remove a report from its kind's list; the file stays"},
+    IndexLine{"items", "export a table of an item file set as CSV, import one, or check the set"},
+    IndexLine{"trace", "print DEBUG.LOG (or FILE) decoded, one line per transmission"},
     IndexLine{"dump", "read register memory pages into TEMP.BIN and the listing TEMP.LOG"},
     IndexLine{"simulate", "run a simulated register on a pseudo-terminal until stopped"},
 };

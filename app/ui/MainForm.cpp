@@ -13,11 +13,14 @@
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/WindowTexts.h"
+#include "transfer/DownloadPreview.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferContext.h"
 #include "transfer/ui/DownloadDlg.h"
+#include "transfer/ui/ItemCheckDlg.h"
 #include "transfer/ui/ParaDlg.h"
+#include "transfer/ui/TraceDlg.h"
 #include "transfer/ui/UploadDlg.h"
 
 #include <QAction>
@@ -73,9 +76,24 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     m_detectPortDlg = new TDetectPortDlg(m_context, m_ui, MakePortResolver(), this);
     m_dataDlg = new TDataDlg(m_ui, this);
     m_paraDlg = new TParaDlg(m_context, m_ui, this);
+    m_itemCheckDlg = new TItemCheckDlg(m_tables, m_context.Codes, this);
+    m_traceDlg = new TTraceDlg(m_context, this);
+    m_downloadDlg->OnPreview = [this](const TransferRequest& request) -> std::optional<QStringList> {
+        TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
+        DownloadPreview preview;
+        if (!RunDownloadPreview(command, request, preview))
+            return std::nullopt;
+        QStringList lines;
+        for (const std::string& line : preview.Lines())
+            lines << ToQtText(m_context.Codes, line);
+        return lines;
+    };
 
-    for (const char* name : {"CommsetItem", "DetectportItem", "TestItem", "DownloadItem", "UploadItem", "ParameterItem"})
+    for (const char* name : {"CommsetItem", "DetectportItem", "TestItem", "DownloadItem", "UploadItem", "ParameterItem",
+                             "CheckItem", "TraceItem"})
         Action(name)->setEnabled(true);
+    connect(Action("CheckItem"), &QAction::triggered, this, &TMainForm::CheckItemClick);
+    connect(Action("TraceItem"), &QAction::triggered, this, &TMainForm::TraceItemClick);
     connect(Action("CommsetItem"), &QAction::triggered, this, &TMainForm::CommsetItemClick);
     connect(Action("DetectportItem"), &QAction::triggered, this, &TMainForm::DetectportItemClick);
     connect(Action("TestItem"), &QAction::triggered, this, &TMainForm::TestItemClick);
@@ -124,6 +142,9 @@ void TMainForm::CreateActions()
     AddAction("OpenItem", tr("&Open..."), QKeySequence(Qt::Key_F3));
     AddAction("SaveItem", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     AddAction("SaveasItem", tr("Save &as..."));
+    AddAction("ImportCsvItem", tr("&Import CSV..."));
+    AddAction("ExportCsvItem", tr("&Export CSV..."));
+    AddAction("CheckItem", tr("&Check..."));
     AddAction("RecyItem", tr("Recycling..."));
     AddAction("ParameterItem", tr("&Parameter..."));
     AddAction("FontItem", tr("Font..."));
@@ -144,6 +165,7 @@ void TMainForm::CreateActions()
     AddAction("TestItem", tr("Test"));
     AddAction("DownloadItem", tr("Download data..."), QKeySequence(Qt::Key_F9));
     AddAction("UploadItem", tr("Upload data..."), QKeySequence(Qt::Key_F6));
+    AddAction("TraceItem", tr("T&race..."));
 
     // Contents does nothing by design; it stays clickable.
     AddAction("ContentItem", tr("&Contents"))->setEnabled(true);
@@ -187,18 +209,16 @@ void TMainForm::CreateMenus()
     auto* bar = menuBar();
     bar->setObjectName("MainMenu98");
     bar->setWindowTitle(tr("Menu Bar"));
-    // The separators are components with names and the caption "-", so the
-    // language file can address (and even replace) them: N1..N4 in File, N5 in
-    // Report, N10 in Communication, N15 in Help.
-    const char* separatorNames[] = {"N1", "N2", "N3", "N4", "N5", "N10", "N15"};
-    std::size_t separators = 0;
+    // "-" is a separator; "-N1" one with that name. The separators the language
+    // file knows are components with names and the caption "-", so it can
+    // address (and even replace) them: N1..N4 in File, N5 in Report, N10 in
+    // Communication, N15 in Help. The ones of our own commands have no name.
     auto add = [&](QMenu* menu, std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            if (QString(name) == "-") {
+            if (name[0] == '-') {
                 QAction* separator = menu->addSeparator();
                 separator->setText("-");
-                if (separators < std::size(separatorNames))
-                    separator->setObjectName(separatorNames[separators++]);
+                separator->setObjectName(QString(name + 1));
             } else {
                 menu->addAction(Action(name));
             }
@@ -206,17 +226,17 @@ void TMainForm::CreateMenus()
     };
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName("FileMenu");
-    add(file, {"NewItem", "-", "OpenItem", "SaveItem", "SaveasItem", "-", "RecyItem", "ParameterItem", "-", "FontItem", "-",
-               "ExitItem"});
+    add(file, {"NewItem", "-N1", "OpenItem", "SaveItem", "SaveasItem", "-N2", "ImportCsvItem", "ExportCsvItem", "CheckItem",
+               "-", "RecyItem", "ParameterItem", "-N3", "FontItem", "-N4", "ExitItem"});
     QMenu* report = bar->addMenu(tr("&Report"));
     report->setObjectName("mnuReport");
-    add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-", "mnuUploadallRpt"});
+    add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-N5", "mnuUploadallRpt"});
     QMenu* comm = bar->addMenu(tr("&Communication"));
     comm->setObjectName("CommMenu");
-    add(comm, {"CommsetItem", "DetectportItem", "-", "TestItem", "DownloadItem", "UploadItem"});
+    add(comm, {"CommsetItem", "DetectportItem", "-N10", "TestItem", "DownloadItem", "UploadItem", "-", "TraceItem"});
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName("HelpMenu");
-    add(help, {"ContentItem", "-", "AboutItem"});
+    add(help, {"ContentItem", "-N15", "AboutItem"});
 }
 
 void TMainForm::CreateToolbar()
@@ -261,6 +281,8 @@ void TMainForm::CreateDataArea()
     command("SaveasItem", &ItemsArea::SaveasItemClick);
     command("RecyItem", &ItemsArea::RecyItemClick);
     command("FontItem", &ItemsArea::FontItemClick);
+    command("ImportCsvItem", &ItemsArea::ImportCsvClick);
+    command("ExportCsvItem", &ItemsArea::ExportCsvClick);
     // Hidden key: fills the tables with sample data.
     auto* sampleFill = new QShortcut(this);
     sampleFill->setKeys(HiddenKeys(Qt::Key_F3));
@@ -303,8 +325,9 @@ void TMainForm::SetTitleSuffix(const QString& suffix)
 
 QList<QWidget*> TMainForm::LanguageWindows() const
 {
-    return {const_cast<TMainForm*>(this), m_commDlg,      m_progressForm, m_aboutBox,          m_uploadDlg,
-            m_downloadDlg,                m_detectPortDlg, m_dataDlg,      m_paraDlg, m_items->RecyForm()};
+    // After the windows of the original program, the check and trace windows.
+    return {const_cast<TMainForm*>(this), m_commDlg,      m_progressForm, m_aboutBox, m_uploadDlg,     m_downloadDlg,
+            m_detectPortDlg,              m_dataDlg,      m_paraDlg,      m_items->RecyForm(), m_itemCheckDlg, m_traceDlg};
 }
 
 WindowCaption TMainForm::TitleCaption()
@@ -381,6 +404,16 @@ void TMainForm::ParameterItemClick()
     TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_tables);
     RunDownload(command, ParameterRequest());
 }
+
+void TMainForm::CheckItemClick()
+{
+    if (!m_items->CheckActiveGrid())
+        return;
+    if (auto chosen = m_itemCheckDlg->Execute())
+        m_items->GoToCell(chosen->Table, chosen->Col, chosen->Row);
+}
+
+void TMainForm::TraceItemClick() { m_traceDlg->Execute(); }
 
 void TMainForm::UploadDataRange()
 {

@@ -27,8 +27,10 @@ class TCommDlg;
 class TDataDlg;
 class TDetectPortDlg;
 class TDownloadDlg;
+class TItemCheckDlg;
 class TParaDlg;
 class TProgressForm;
+class TTraceDlg;
 class TUploadDlg;
 
 class TMainForm : public QMainWindow {
@@ -62,6 +64,8 @@ public:
     TDownloadDlg* DownloadDlg() const { return m_downloadDlg; }
     TUploadDlg* UploadDlg() const { return m_uploadDlg; }
     TParaDlg* ParaDlg() const { return m_paraDlg; }
+    TItemCheckDlg* ItemCheckDlg() const { return m_itemCheckDlg; }
+    TTraceDlg* TraceDlg() const { return m_traceDlg; }
 
     // The windows the language file's window sections address, in the order
     // they were created: this one, then the dialogs, the recycling editor last.
@@ -88,6 +92,10 @@ public slots:
     void DownloadItemClick();
     void UploadItemClick();
     void ParameterItemClick();
+    // File > Check...: the checks of the item set; a chosen problem's cell gets the cursor.
+    void CheckItemClick();
+    // Communication > Trace...: DEBUG.LOG decoded.
+    void TraceItemClick();
     // Ctrl+Alt+F6: the raw memory upload, opened in the desktop's viewer.
     void UploadDataRange();
 
@@ -119,6 +127,8 @@ private:
     TDownloadDlg* m_downloadDlg = nullptr;
     TUploadDlg* m_uploadDlg = nullptr;
     TParaDlg* m_paraDlg = nullptr;
+    TItemCheckDlg* m_itemCheckDlg = nullptr;
+    TTraceDlg* m_traceDlg = nullptr;
     QString m_titleSuffix;
     QString m_title;
     bool m_shown = false;

@@ -1,7 +1,11 @@
 #include "items/ui/ItemTableModel.h"
 
+#include "items/BarcodeCheck.h"
 #include "shell/CodePage.h"
 #include "shell/ui/QtText.h"
+
+#include <QBrush>
+#include <QColor>
 
 #include <QPointer>
 #include <QTimer>
@@ -137,6 +141,14 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const
         return CellText(index);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && IsBarcodeColumn(m_kind, TableCol(index))) {
+        // A wrong check digit is pointed out, never refused.
+        if (auto wrong = WrongCheckDigit(m_table.Cell(TableCol(index), TableRow(index)))) {
+            if (role == Qt::BackgroundRole)
+                return QBrush(kCheckDigitWarningColor);
+            return ToQtText(m_codePage, CheckDigitHint(*wrong));
+        }
+    }
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "items/ItemColumns.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace plu {
 
 class CodePage;
+
+// The tint of a barcode cell whose check digit is wrong (its tool tip says why).
+inline const QColor kCheckDigitWarningColor{255, 214, 102};
 
 class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "items/ui/ItemsArea.h"
 
 #include "items/ItemColumns.h"
+#include "items/ItemCsv.h"
 #include "items/ItemFileCommands.h"
 #include "items/ItemTableOps.h"
 #include "items/ui/GridLook.h"
@@ -10,10 +11,16 @@
 #include "items/ui/RaisedLabel.h"
 #include "items/ui/TRecyForm.h"
 #include "shell/AppContext.h"
+#include "shell/AtomicFile.h"
 #include "shell/CodePage.h"
+#include "shell/RegularFile.h"
+#include "shell/Texts.h"
 #include "shell/ui/QtText.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -38,6 +45,25 @@ QWidget* Column(QWidget* caption, QWidget* grid, QWidget* parent)
     layout->addWidget(caption);
     layout->addWidget(grid, 1);
     return panel;
+}
+
+// Refusals shown in one message box at most; the rest are counted.
+constexpr std::size_t kShownRefusals = 20;
+
+const char* TableName(GridKind kind) { return kind == GridKind::Plu ? "PLU" : kind == GridKind::Dept ? "department" : "recycling"; }
+
+QString ChooseCsvFile(QWidget* parent, bool save, const QString& suggested)
+{
+    QFileDialog dialog(parent, save ? QObject::tr("Export CSV") : QObject::tr("Import CSV"), QString(),
+                       QObject::tr("CSV files (*.csv);;All files (*)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("csv");
+    if (save)
+        dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 } // namespace
@@ -80,6 +106,16 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     layout->addWidget(m_splitter);
 
     m_recyForm = new TRecyForm(m_tables.RecyTable, m_ctx.Codes, m_ui, this);
+
+    ChooseCsvPath = [this](bool save, const QString& suggested) { return ChooseCsvFile(window(), save, suggested); };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr)
+            return;
+        if (now == m_pluGrid || m_pluGrid->isAncestorOf(now))
+            m_focusedTable = GridKind::Plu;
+        else if (now == m_deptGrid || m_deptGrid->isAncestorOf(now))
+            m_focusedTable = GridKind::Dept;
+    });
 
     SetGridFont(QApplication::font());
     ApplyTitles();
@@ -185,6 +221,72 @@ void ItemsArea::RefreshFromTables()
     m_deptGrid->DropEditor();
     m_pluGrid->Model()->RefreshAll();
     m_deptGrid->Model()->RefreshAll();
+}
+
+void ItemsArea::GoToCell(GridKind kind, int tableCol, int tableRow)
+{
+    ItemGridView* grid = kind == GridKind::Dept ? m_deptGrid : m_pluGrid;
+    grid->SetCurrentCell(tableCol, tableRow);
+    grid->setFocus();
+}
+
+void ItemsArea::ImportCsvClick()
+{
+    if (!CheckActiveGrid())
+        return;
+    const GridKind kind = m_focusedTable;
+    const QString path = ChooseCsvPath(false, {});
+    if (path.isEmpty())
+        return;
+    std::string csv;
+    std::string error;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), csv, error) != FileReadResult::Read) {
+        m_ui.ShowMessage(MessageKind::Error, kCannotReadText + m_ui.FromSystemText(error));
+        return;
+    }
+    CsvImportResult result;
+    m_ui.SetBusy(true);
+    result = ImportCsv(kind, csv, m_ctx.Codes, m_tables);
+    m_ui.SetBusy(false);
+    if (!result.Errors.empty()) {
+        std::string text = std::string(kCsvNothingImportedText) + "\n";
+        // The refusals quote the file, which is UTF-8.
+        for (std::size_t i = 0; i < result.Errors.size() && i < kShownRefusals; ++i)
+            text += "\n" + m_ui.FromSystemText(result.Errors[i].Text());
+        if (result.Errors.size() > kShownRefusals)
+            text += "\n... " + std::to_string(result.Errors.size() - kShownRefusals) + " more";
+        m_ui.ShowMessage(MessageKind::Error, text);
+        return;
+    }
+    RefreshFromTables();
+    if (result.Records == 0)
+        return;
+    m_tables.Modified = true;
+    std::string text = std::to_string(result.Records) + " " + TableName(kind) + " " + kCsvImportedText;
+    if (kind != GridKind::Recy) {
+        if (auto moved = FirstRenumberedRow(kind == GridKind::Plu ? m_tables.Plu : m_tables.Dept)) {
+            text += std::string("\n\n") + kCsvRenumberedText + " (" + TableName(kind) + " " + std::to_string(moved->Row) +
+                    " comes back as " + std::to_string(moved->ReadBackAs) + ")";
+        }
+    }
+    m_ui.ShowMessage(MessageKind::Information, text);
+}
+
+void ItemsArea::ExportCsvClick()
+{
+    if (!CheckActiveGrid())
+        return;
+    const GridKind kind = m_focusedTable;
+    // Named after the item file when there is one: SHOP.PLU gives SHOP-PLU.csv.
+    const QString base = m_tables.CurrentFileName.empty()
+                             ? QString()
+                             : QFileInfo(QString::fromUtf8(m_tables.CurrentFileName.c_str())).completeBaseName() + "-";
+    const QString path = ChooseCsvPath(true, base + (kind == GridKind::Plu ? "PLU" : "department") + ".csv");
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), ExportCsv(kind, m_tables, m_ctx.Codes), error))
+        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error));
 }
 
 } // namespace plu

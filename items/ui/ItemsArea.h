@@ -4,9 +4,11 @@
 // panel on the right. It owns the recycling dialog and carries out the File
 // commands, the font command and the sample fill on the item tables.
 #include "items/CellTable.h"
+#include "items/ItemColumns.h"
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QSplitter;
@@ -43,6 +45,15 @@ public:
     // file was read) and sizes both grids; also done when first shown.
     void ApplyTitles();
 
+    // The table the CSV commands act on: the main grid that has or last had
+    // the focus, the PLU grid until one had it.
+    GridKind FocusedTable() const { return m_focusedTable; }
+    // Puts the cell cursor of the PLU or department grid on a cell and gives it the focus.
+    void GoToCell(GridKind kind, int tableCol, int tableRow);
+    // The file dialogs of the CSV commands: the file to read (save false) or to
+    // write (save true, suggested name given); empty when cancelled. Tests replace it.
+    std::function<QString(bool save, const QString& suggested)> ChooseCsvPath;
+
 public slots:
     void NewItemClick();
     void OpenItemClick();
@@ -51,6 +62,9 @@ public slots:
     void RecyItemClick();
     void FontItemClick();
     void FillSampleData();
+    // File > Import CSV... and Export CSV... on FocusedTable().
+    void ImportCsvClick();
+    void ExportCsvClick();
     // True when no grid has the focus, otherwise whether the grid's cell commits.
     bool CheckActiveGrid();
     // Shows what the transfers wrote into the tables directly.
@@ -77,6 +91,7 @@ private:
     QSplitter* m_splitter;
     TRecyForm* m_recyForm;
     bool m_shown = false;
+    GridKind m_focusedTable = GridKind::Plu;
 };
 
 } // namespace plu

@@ -121,6 +121,47 @@ sleep 2; kill -INT $pid; wait $pid; rc=$?
 check "SIGINT cancels an upload with 130" $((rc != 130))
 check "a cancelled upload writes no files" "$([ ! -e "$h/new.PLU" ]; echo $?)"
 
+# --- item tables as CSV, the checks, the download preview and the decoded trace
+h=$work/csv; home_with_port "$h" "$work/tty-csv"; start_sim "$work/tty-csv" --sample-items
+sed -i 's/^BaudRate=0/BaudRate=4/' "$h/SYSTEM.CFG"
+"$ctl" --home "$h" upload plu,department,recycling --items "$h/shop.PLU" --to 20 2>/dev/null
+for x in PLU DEP RCY; do cp "$h/shop.$x" "$h/orig.$x"; done
+"$ctl" --home "$h" items export plu --items "$h/shop.PLU" --csv "$h/plu.csv"; rc=$?
+check "items export writes the CSV" "$([ $rc -eq 0 ] && head -n 1 "$h/plu.csv" | grep -qx $'no,name,department,price,barcode,flag,stock,quantity,total\r'; echo $?)"
+check "items export to stdout" "$("$ctl" --home "$h" items export department --items "$h/shop.PLU" | grep -q '^2,DRINKS,'; echo $?)"
+for t in plu department recycling; do
+  "$ctl" --home "$h" items export $t --items "$h/shop.PLU" >"$h/$t.csv" && "$ctl" --home "$h" items import $t --items "$h/shop.PLU" "$h/$t.csv" 2>/dev/null
+done
+check "export then import keeps the files byte for byte" \
+  "$(cmp -s "$h/shop.PLU" "$h/orig.PLU" && cmp -s "$h/shop.DEP" "$h/orig.DEP" && cmp -s "$h/shop.RCY" "$h/orig.RCY"; echo $?)"
+sed -i 's/^12,ITEM 12,4,0.60,/12,ITEM 12,4,1.2,/' "$h/plu.csv"
+"$ctl" --home "$h" items import plu --items "$h/shop.PLU" "$h/plu.csv" 2>/dev/null; rc=$?
+check "an edited price is imported as the grid commits it" "$([ $rc -eq 0 ] && sed -n 12p "$h/shop.PLU" | grep -q $'^ITEM 12\t4\t1.20\t'; echo $?)"
+cp "$h/shop.PLU" "$h/before.PLU"
+printf 'no,name,price\r\n3,"Tw\xc5\x82o",1\r\n4,X,1.2.3\r\n' >"$h/bad.csv"
+"$ctl" --home "$h" items import plu --items "$h/shop.PLU" "$h/bad.csv" 2>"$work/err"; rc=$?
+check "a refused cell refuses the import" "$([ $rc -eq 1 ] && cmp -s "$h/shop.PLU" "$h/before.PLU"; echo $?)"
+check "the refusals name line and column" "$(grep -qx "line 2, column name: '$(printf '\xc5\x82')' (U+0142) is not in code page WINDOWS-1252" "$work/err" \
+  && grep -qx "line 3, column price: a second '.' in a number" "$work/err"; echo $?)"
+out=$("$ctl" --home "$h" items check --items "$h/shop.PLU"); rc=$?
+check "items check finds the wrong check digits" "$([ $rc -eq 1 ] && grep -qx 'PLU 12: barcode 5900000000012 has check digit 2, expected 5' <<<"$out"; echo $?)"
+out=$("$ctl" --home "$h" download plu --items "$h/shop.PLU" --to 20 --dry-run 2>"$work/err"); rc=$?
+check "the dry run lists the one change" "$([ $rc -eq 0 ] && [ "$out" = $'PLU 12 price: 0.60 -> 1.20\n1 PLU of 1..20 would be written (1 block).' ]; echo $?)"
+out=$("$ctl" --home "$h" trace)
+check "the dry run writes nothing and disconnects with mode 0" \
+  "$(! grep -q ' 14/5 ' <<<"$out" && grep -q '14/2   disconnect mode 0 (session done) *< Ack$' <<<"$out"; echo $?)"
+"$ctl" --home "$h" download plu --items "$h/shop.PLU" --to 20 2>/dev/null
+out=$("$ctl" --home "$h" trace); rc=$?
+check "the trace shows the change written" "$([ $rc -eq 0 ] && grep -q '14/5   PLU change write 12 *< Ack$' <<<"$out" \
+  && grep -q 'disconnect mode 2 (changes written)' <<<"$out"; echo $?)"
+"$ctl" --home "$h" download recycling --items "$h/shop.PLU" --dry-run >/dev/null 2>&1; rc=$?
+check "the dry run previews PLUs and departments only" $((rc != 2))
+head -n 10 "$h/DEBUG.LOG" >"$h/cut.LOG"
+out=$("$ctl" --home "$h" trace "$h/cut.LOG"); rc=$?
+check "a cut trace is marked, not a crash" "$([ $rc -eq 1 ] && grep -q '!! a transmission of' <<<"$out"; echo $?)"
+"$ctl" --home "$h" trace "$h/none.LOG" >/dev/null 2>&1; rc=$?
+check "a missing trace file fails with 1" $((rc != 1))
+
 # --- nothing lost by accident: what stands at the path, the register's tables, bad paths
 h=$work/safe; home_with_port "$h" "$work/tty-safe"; start_sim "$work/tty-safe" --sample-items
 "$ctl" --home "$h" upload plu,department --items "$h/before.PLU" --to 20 2>/dev/null

@@ -54,13 +54,14 @@ TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->title(), "&File");
     EXPECT_EQ(MenuLayout(menus[0]), (QStringList{"&New", "-", "&Open... [F3]", "&Save [Ctrl+S]", "Save &as...", "-",
+                                                 "&Import CSV...", "&Export CSV...", "&Check...", "-",
                                                  "Recycling...", "-", "Font...", "-", "E&xit"}));
     EXPECT_EQ(menus[1]->title(), "&Report");
     EXPECT_EQ(MenuLayout(menus[1]), (QStringList{"&PLU report", "&Department report", "&Recycling report", "D&aily report",
                                                  "&Cashier report", "Ca&sh report", "-", "Upload all report"}));
     EXPECT_EQ(menus[2]->title(), "&Communication");
     EXPECT_EQ(MenuLayout(menus[2]), (QStringList{"&Setting...", "&Detect port...", "-", "Test", "Download data... [F9]",
-                                                 "Upload data... [F6]"}));
+                                                 "Upload data... [F6]", "-", "T&race..."}));
     EXPECT_EQ(menus[3]->title(), "&Help");
     EXPECT_EQ(MenuLayout(menus[3]), (QStringList{"&Contents", "-", "&About..."}));
 }

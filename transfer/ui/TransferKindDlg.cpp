@@ -53,17 +53,17 @@ TTransferKindDlg::TTransferKindDlg(AppContext& context, UserInterface& ui, bool 
     range->addWidget(label(tr("To:"), 3), 2, 0);
     range->addWidget(m_rangeEnd, 2, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &TTransferKindDlg::FormCloseQuery);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &TTransferKindDlg::FormCloseQuery);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_checkList);
-    layout->addWidget(m_rangeGroup);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_checkList);
+    m_layout->addWidget(m_rangeGroup);
+    m_layout->addWidget(m_buttons);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int TTransferKindDlg::From() const { return m_rangeBegin->value(); }
@@ -82,6 +82,7 @@ bool TTransferKindDlg::Execute()
     }
     m_filling = false;
     m_rangeGroup->setVisible(false);
+    Opening();
     return exec() == QDialog::Accepted;
 }
 
@@ -97,22 +98,35 @@ void TTransferKindDlg::CheckListBox1ClickCheck(QListWidgetItem* item)
         m_filling = false;
     }
     m_rangeGroup->setVisible(m_checkList->item(kPluKindRow)->checkState() == Qt::Checked);
+    KindsChanged();
 }
 
-void TTransferKindDlg::FormCloseQuery()
+bool TTransferKindDlg::TakeRange()
 {
     // A number typed but not yet taken counts as it stands.
     m_rangeBegin->interpretText();
     m_rangeEnd->interpretText();
-    // The range is checked whether or not PLUs are chosen.
-    if (!IsValidPluRange(From(), To())) {
-        m_ui.ShowMessage(MessageKind::Information, kInvalidPluRangeText);
-        return;
-    }
-    m_kinds = 0;
+    if (IsValidPluRange(From(), To()))
+        return true;
+    m_ui.ShowMessage(MessageKind::Information, kInvalidPluRangeText);
+    return false;
+}
+
+std::uint8_t TTransferKindDlg::CheckedKinds() const
+{
+    std::uint8_t kinds = 0;
     for (int row = 0; row < m_checkList->count(); ++row)
         if (m_checkList->item(row)->checkState() == Qt::Checked)
-            m_kinds |= static_cast<std::uint8_t>(1u << row);
+            kinds |= static_cast<std::uint8_t>(1u << row);
+    return kinds;
+}
+
+void TTransferKindDlg::FormCloseQuery()
+{
+    // The range is checked whether or not PLUs are chosen.
+    if (!TakeRange())
+        return;
+    m_kinds = CheckedKinds();
     accept();
 }
 

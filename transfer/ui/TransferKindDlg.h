@@ -8,8 +8,10 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
+class QVBoxLayout;
 class QListWidget;
 class QListWidgetItem;
 class QSpinBox;
@@ -39,20 +41,33 @@ protected:
                      const QString& rangeLabel, QWidget* parent);
     // The kind names of the dialog, from the (replaceable) texts.
     virtual std::array<std::string, 3> KindNames() const = 0;
+    // Called when the dialog is about to show, after the kinds were refilled.
+    virtual void Opening() {}
+    // Called after the user checked or unchecked a kind.
+    virtual void KindsChanged() {}
+
+    // The range as typed, checked as OK checks it: false after "Invalid PLU range".
+    bool TakeRange();
+    // The kinds checked now.
+    std::uint8_t CheckedKinds() const;
+    QDialogButtonBox* ButtonBox() const { return m_buttons; }
+    QVBoxLayout* MainLayout() const { return m_layout; }
 
     AppContext& m_context;
+    UserInterface& m_ui;
 
 private:
     void CheckListBox1ClickCheck(QListWidgetItem* item);
     void FormCloseQuery();
 
-    UserInterface& m_ui;
     bool m_oneKindOnly;
     std::uint8_t m_kinds = 0;
     QListWidget* m_checkList = nullptr;
     QGroupBox* m_rangeGroup = nullptr;
     QSpinBox* m_rangeBegin = nullptr;
     QSpinBox* m_rangeEnd = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     bool m_filling = false;
 };
 
