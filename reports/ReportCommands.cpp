@@ -146,7 +146,8 @@ std::optional<ReportToShow> BeginReportShow(const ReportList& list, UserInterfac
         return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::exists(entry->RecvFile, ec)) {
-        ui.ShowMessage(MessageKind::Information, MissingFileMessage(texts, entry->RecvFile), texts.sInfo);
+        ui.ShowMessage(MessageKind::Information, MissingFileMessage(texts, ui.FromSystemText(entry->RecvFile)),
+                       texts.sInfo);
         return std::nullopt;
     }
     return ReportToShow{entry->RecvId, entry->RecvFile};

@@ -63,7 +63,7 @@ struct ReportToShow {
 
 // The first steps of every Show: nothing for an empty list; for a current
 // entry whose file is missing the message "File <path> not exists" (caption
-// "Information") and nothing; otherwise the entry's id and file.
+// "Information"; the path put into the code page) and nothing; otherwise the entry's id and file.
 std::optional<ReportToShow> BeginReportShow(const ReportList& list, UserInterface& ui, const Texts& texts);
 
 // sFileNoExists with the path in place of its first "%s"; nothing else of the

@@ -14,7 +14,12 @@ ReportList* ReportLists::Open(ReportKind kind, std::string& error)
     return &list;
 }
 
-bool ReportLists::Save(ReportKind kind, std::string& error) { return SaveReportList(FileOf(kind), ListOf(kind), error); }
+bool ReportLists::Save(ReportKind kind, std::string& error)
+{
+    const bool saved = SaveReportList(FileOf(kind), ListOf(kind), error);
+    m_unsaved[static_cast<std::size_t>(kind)] = !saved;
+    return saved;
+}
 
 bool ReportLists::SaveOpenLists(std::string& error)
 {
@@ -22,6 +27,19 @@ bool ReportLists::SaveOpenLists(std::string& error)
     for (const auto& info : ReportKinds()) {
         std::string failure;
         if (!Save(info.Kind, failure) && ok) {
+            ok = false;
+            error = failure;
+        }
+    }
+    return ok;
+}
+
+bool ReportLists::SaveUnsavedLists(std::string& error)
+{
+    bool ok = true;
+    for (const auto& info : ReportKinds()) {
+        std::string failure;
+        if (Unsaved(info.Kind) && !Save(info.Kind, failure) && ok) {
             ok = false;
             error = failure;
         }

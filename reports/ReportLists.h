@@ -31,8 +31,14 @@ public:
 
     // SaveReportList: writes an open list; a closed one writes nothing.
     bool Save(ReportKind kind, std::string& error);
-    // Writes every open list (the frames' end of the run); the first error is kept.
+    // Writes every open list; the first error is kept.
     bool SaveOpenLists(std::string& error);
+    // The end of a run: writes the open lists whose last writing failed. A list
+    // written at its last change is left as its file holds it, so what another
+    // process (plumctl) wrote there meanwhile stays. The first error is kept.
+    bool SaveUnsavedLists(std::string& error);
+    // Whether the kind's list changed since it was last written.
+    bool Unsaved(ReportKind kind) const { return m_unsaved[static_cast<std::size_t>(kind)]; }
 
     // Appends an entry for the report file (RECV_KODOID 1), makes it current
     // and writes the list. A path holding a TAB, CR or LF cannot be listed and
@@ -48,6 +54,7 @@ private:
 
     std::filesystem::path m_dataDir;
     std::array<ReportList, kReportKindCount> m_lists;
+    std::array<bool, kReportKindCount> m_unsaved{};
 };
 
 } // namespace plu

@@ -171,4 +171,14 @@ bool BuildReportPage(PageKind kind, const ReportImage& image, PageMedium medium,
     return true;
 }
 
+std::optional<PageKind> PageKindOf(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::XRpt: return PageKind::Daily;
+    case ReportKind::ClerkRpt: return PageKind::Cashier;
+    case ReportKind::DrawerRpt: return PageKind::Cash;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace plu

@@ -9,15 +9,21 @@
 // with the locale's decimal separator.
 #include "reports/PageLayout.h"
 #include "reports/ReportImage.h"
+#include "reports/ReportKind.h"
 #include "reports/TXZRptRec.h"
 #include "shell/Texts.h"
 
+#include <optional>
 #include <string>
 
 namespace plu {
 
 enum class PageKind { Daily, Cashier, Cash };
 enum class PageMedium { Screen, Paper };
+
+// The page a report kind shows: daily (XRPT), cashier (CLERKRPT) and cash
+// (DRAWERRPT); nullopt for the item reports, which show a grid.
+std::optional<PageKind> PageKindOf(ReportKind kind);
 
 // The daily (X) page: the rates, the net sales and the tax of every rate slot
 // whose own tax group is in use, the tax-free total, the tax total, the net

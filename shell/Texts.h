@@ -152,6 +152,8 @@ inline constexpr const char* kNotDecimalFieldOfText = " of ";
 inline constexpr const char* kNoDefaultPrinterText = "No printer is set up. Print to a PDF file instead?";
 inline constexpr const char* kPrintNotStartedText = "The printout could not be started on ";
 inline constexpr const char* kPrintNeedsGuiText = "Printing needs the graphical part of the program.";
+// After printing into a PDF file that no program could be started to show; the path follows.
+inline constexpr const char* kPdfNotOpenedText = "No program to show PDF files was found. The printout is in ";
 
 // The CSV import and the checks of the item tables.
 inline constexpr const char* kCsvNothingImportedText = "Nothing was imported; the table is unchanged.";

@@ -40,6 +40,11 @@ void PrintEntry(ReportKind kind, const ReportEntry& entry)
     std::printf("%s\t%lld\t%s\n", InfoOf(kind).Name, static_cast<long long>(entry.RecvId), entry.RecvFile.c_str());
 }
 
+void PrintNoSuchEntry(ReportKind kind, std::int64_t id)
+{
+    std::fprintf(stderr, "The %s list has no report %lld.\n", InfoOf(kind).Name, static_cast<long long>(id));
+}
+
 bool IsAll(const std::string& text)
 {
     return text.size() == 3 && std::equal(text.begin(), text.end(), "all", [](char a, char b) {
@@ -107,7 +112,7 @@ int RunDelete(Env& env)
     if (!list)
         return kExitFailed;
     if (!list->SetCurrentId(*id)) {
-        std::fprintf(stderr, "The %s list has no report %lld.\n", InfoOf(*kind).Name, static_cast<long long>(*id));
+        PrintNoSuchEntry(*kind, *id);
         return kExitFailed;
     }
     env.Ui.QuestionAnswer = Answer::Yes;
@@ -147,6 +152,25 @@ std::optional<std::int64_t> ParseReportId(const std::string& text)
     if (!ParseIntArg(text, 0, (1LL << 53), value))
         return std::nullopt;
     return value;
+}
+
+std::optional<ReportToShow> TakeReportEntry(ReportSession& session, ReportKind kind, const std::string& idText,
+                                            int& status)
+{
+    const auto id = ParseReportId(idText);
+    if (!id) {
+        status = UsageError("'" + idText + "' is not a report id");
+        return std::nullopt;
+    }
+    status = kExitFailed;
+    ReportList* list = OpenListOrReport(session, kind);
+    if (!list)
+        return std::nullopt;
+    if (!list->SetCurrentId(*id)) {
+        PrintNoSuchEntry(kind, *id);
+        return std::nullopt;
+    }
+    return BeginReportShow(*list, session.Context.Ui, session.Context.App.UiTexts);
 }
 
 PLUMCTL_COMMAND_WITH_SUBCOMMANDS("report", "SUBCOMMAND ...", RunReport, ReportSubcommands);

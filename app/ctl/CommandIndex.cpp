@@ -21,6 +21,8 @@ constexpr std::array kIndex{
     IndexLine{"upload", "fetch tables from the register and save them as an item file set"},
     IndexLine{"report upload", "fetch a report (all: one of every kind) into duFile/ and list it"},
     IndexLine{"report list", "print the archived reports of a kind, one line each"},
+    IndexLine{"report show", "print a report as its frame shows it: the receipt page or the item grid"},
+    IndexLine{"report print", "print a daily, cashier or cash report on the default printer or into a PDF file"},
     IndexLine{"report delete", "remove a report from its kind's list; the file stays"},
     IndexLine{"items", "export a table of an item file set as CSV, import one, or check the set"},
     IndexLine{"trace", "print DEBUG.LOG (or FILE) decoded, one line per transmission"},

@@ -3,7 +3,12 @@
 // CmdReport.cpp; show, print and summary beside them), each registered with
 // PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
 // and hands it the rest of the arguments in Env::Args.
+//
+// `show` (CmdReportShow.cpp) finds the entry and its file, then hands it to the
+// show function of its kind: each kind's file registers one with
+// PLUMCTL_REPORT_SHOW (the daily, cashier and cash pages in CmdReportShow.cpp).
 #include "app/ctl/Ctl.h"
+#include "reports/ReportCommands.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportKind.h"
 #include "reports/ReportLists.h"
@@ -36,8 +41,24 @@ ReportList* OpenListOrReport(ReportSession& session, ReportKind kind);
 // ID as an entry's RECV_ID; nullopt for a text that is not one.
 std::optional<std::int64_t> ParseReportId(const std::string& text);
 
+// The entry ID of the kind's list made current, and its file, as Show's first
+// steps find them. nullopt after printing why not (a bad ID, an unreadable
+// list, no such entry, a missing file), with status set to the exit status.
+std::optional<ReportToShow> TakeReportEntry(ReportSession& session, ReportKind kind, const std::string& idText,
+                                            int& status);
+
+// Prints what the kind's frame shows for the entry (whose file exists) and
+// returns the exit status.
+using ReportShowFunction = int (*)(Env& env, ReportSession& session, ReportKind kind, const ReportToShow& report);
+bool RegisterReportShow(ReportKind kind, ReportShowFunction show);
+// nullptr for a kind without one.
+ReportShowFunction ReportShowOf(ReportKind kind);
+
 } // namespace plu::ctl
 
 #define PLUMCTL_REPORT_SUBCOMMAND(name, usage, function)                   \
     static const bool PLUMCTL_CONCAT(registered_report_, __LINE__) = \
         ::plu::ctl::RegisterReportSubcommand({name, usage, function})
+#define PLUMCTL_REPORT_SHOW(kind, function)                                \
+    static const bool PLUMCTL_CONCAT(registered_report_show_, __LINE__) = \
+        ::plu::ctl::RegisterReportShow(kind, function)

@@ -10,6 +10,9 @@
 #include "link/ui/ProgressForm.h"
 #include "items/ui/TRecyForm.h"
 #include "shell/LanguageFile.h"
+#include "reports/ReportCommands.h"
+#include "reports/ui/ReportFrames.h"
+#include "reports/ui/TReportFrame.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/WindowTexts.h"
@@ -25,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeySequence>
@@ -32,6 +36,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -51,12 +56,14 @@ QList<QKeySequence> HiddenKeys(Qt::Key functionKey)
 } // namespace
 
 TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrides, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides))
+    : QMainWindow(parent), m_context(context), m_ui(this, context.Codes), m_portOverrides(std::move(portOverrides)),
+      m_reportLists(context.Dirs.DataDir)
 {
     setObjectName("MainForm");
     m_link = std::make_unique<TKodoIBusComm>(m_ui, m_context.Dirs.DebugLog(), MakePortResolver());
     m_link->TraceEnabled = true;
     m_ui.OnCancel = [this] { m_link->Cancel(); };
+    m_reportContext.reset(new ReportContext{m_context, m_ui, *m_link, m_ecr.Status, m_ecr.WorkStream, m_reportLists});
 
     CreateActions();
     CreateMenus();
@@ -100,6 +107,13 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     connect(Action("DownloadItem"), &QAction::triggered, this, &TMainForm::DownloadItemClick);
     connect(Action("UploadItem"), &QAction::triggered, this, &TMainForm::UploadItemClick);
     connect(Action("ParameterItem"), &QAction::triggered, this, &TMainForm::ParameterItemClick);
+    for (const auto& info : ReportKinds()) {
+        QAction* open = Action(info.MenuName);
+        open->setEnabled(true);
+        connect(open, &QAction::triggered, this, [this, kind = info.Kind] { OpenReportFrame(kind); });
+    }
+    Action("mnuUploadallRpt")->setEnabled(true);
+    connect(Action("mnuUploadallRpt"), &QAction::triggered, this, &TMainForm::mnuUploadallRptClick);
     auto* uploadDataRange = new QShortcut(this);
     uploadDataRange->setKeys(HiddenKeys(Qt::Key_F6));
     uploadDataRange->setObjectName("UploadDataRangeKey");
@@ -111,7 +125,19 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     Action("PreferencesBtn")->setVisible(showParameter);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The frames show the report lists, which go with the window's members:
+    // they go first.
+    for (TReportFrame*& frame : m_reportFrames) {
+        delete frame;
+        frame = nullptr;
+    }
+    // Ended without closing the window (a signal, the end of the event loop):
+    // the lists whose writing failed get their last try here.
+    std::string error;
+    m_reportLists.SaveUnsavedLists(error);
+}
 
 TKodoIBusComm::DeviceResolver TMainForm::MakePortResolver() const
 {
@@ -293,13 +319,21 @@ void TMainForm::CreateDataArea()
     auto* pnlOwn = new QFrame(m_dataSplitter);
     pnlOwn->setObjectName("pnlOwn");
     pnlOwn->setFrameShape(QFrame::StyledPanel);
+    m_reportPanel = pnlOwn;
     auto* reportLayout = new QVBoxLayout(pnlOwn);
     reportLayout->setContentsMargins(2, 2, 2, 2);
     m_reportTitle = new QLabel(tr("Report"), pnlOwn);
     m_reportTitle->setObjectName("LabelEffect1");
     m_reportTitle->setMinimumWidth(1); // a long title is cut, never widens the window
+    QFont titleFont = m_reportTitle->font();
+    titleFont.setBold(true);
+    m_reportTitle->setFont(titleFont);
     reportLayout->addWidget(m_reportTitle);
-    reportLayout->addStretch();
+    // One frame at a time fills the rest of the panel.
+    m_reportFrameStack = new QStackedWidget(pnlOwn);
+    m_reportFrameStack->setObjectName("ReportFrames");
+    m_reportFrameStack->addWidget(new QWidget);
+    reportLayout->addWidget(m_reportFrameStack, 1);
     m_dataSplitter->setHandleWidth(5);
     m_dataSplitter->setCollapsible(1, true);
     m_dataSplitter->setStretchFactor(0, 1);
@@ -367,6 +401,46 @@ void TMainForm::LoadLanguage()
         else
             ApplyWindowSection(*window, file, m_context.Codes);
     }
+}
+
+void TMainForm::OpenReportFrame(ReportKind kind)
+{
+    TReportFrame*& frame = m_reportFrames[static_cast<std::size_t>(kind)];
+    if (!frame) {
+        frame = MakeReportFrame(kind, *m_reportContext, m_reportFrameStack);
+        m_reportFrameStack->addWidget(frame);
+    }
+    frame->LoadList();
+    frame->HideSummary();
+    m_reportFrameStack->setCurrentWidget(frame);
+    // The title is the menu command's caption without its first "&".
+    QString caption = Action(InfoOf(kind).MenuName)->text();
+    if (const auto at = caption.indexOf('&'); at >= 0)
+        caption.remove(at, 1);
+    m_reportTitle->setText(caption);
+    // The panel opens over the item grids: as high as the data area, less 2 pixels.
+    const QList<int> sizes = m_dataSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int panel = std::max(m_dataSplitter->height() - 2, 0);
+    m_dataSplitter->setSizes({std::max(total - panel, 0), std::min(panel, total)});
+}
+
+void TMainForm::mnuUploadallRptClick()
+{
+    m_ui.SetBusy(true);
+    UploadAllReports(*m_reportContext);
+    m_ui.SetBusy(false);
+    for (TReportFrame* frame : m_reportFrames)
+        if (frame)
+            frame->RefreshList();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    std::string error;
+    if (!m_reportLists.SaveUnsavedLists(error))
+        m_ui.ShowMessage(MessageKind::Error, std::string(kReportListNotWrittenText) + "\n" + m_ui.FromSystemText(error), {});
+    QMainWindow::closeEvent(event);
 }
 
 void TMainForm::AboutItemClick() { m_aboutBox->exec(); }

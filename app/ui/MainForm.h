@@ -5,11 +5,15 @@
 #include "items/CellTable.h"
 #include "link/KodoIBusComm.h"
 #include "link/ui/QtUserInterface.h"
+#include "reports/ReportContext.h"
+#include "reports/ReportKind.h"
+#include "reports/ReportLists.h"
 #include "shell/AppContext.h"
 #include "shell/ui/WindowTexts.h"
 #include "transfer/EcrState.h"
 
 #include <QMainWindow>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -17,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QStackedWidget;
 class QToolBar;
 
 namespace plu {
@@ -30,6 +35,7 @@ class TDownloadDlg;
 class TItemCheckDlg;
 class TParaDlg;
 class TProgressForm;
+class TReportFrame;
 class TTraceDlg;
 class TUploadDlg;
 
@@ -82,6 +88,15 @@ public:
     void LoadLanguage();
 
     void setVisible(bool visible) override;
+    // The six report lists of the run and the context the report commands take.
+    ReportLists& Reports() { return m_reportLists; }
+    ReportContext& Reporting() { return *m_reportContext; }
+    // The kind's report frame, nullptr until its menu command was first used.
+    TReportFrame* ReportFrame(ReportKind kind) const { return m_reportFrames[static_cast<std::size_t>(kind)]; }
+    // The report panel pnlOwn, its title label LabelEffect1 and the data area around it.
+    QWidget* ReportPanel() const { return m_reportPanel; }
+    QLabel* ReportTitle() const { return m_reportTitle; }
+    QSplitter* DataArea() const { return m_dataSplitter; }
 
 public slots:
     void AboutItemClick();
@@ -98,6 +113,15 @@ public slots:
     void TraceItemClick();
     // Ctrl+Alt+F6: the raw memory upload, opened in the desktop's viewer.
     void UploadDataRange();
+    // The six Report menu commands: the kind's frame (made on first use) with
+    // its list in the report panel, which opens over the item grids.
+    void OpenReportFrame(ReportKind kind);
+    // "Upload all report": one report of every kind.
+    void mnuUploadallRptClick();
+
+protected:
+    // The end of the run: a report list whose last writing failed is tried again.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();
@@ -119,6 +143,11 @@ private:
     ItemsArea* m_items = nullptr;
     QSplitter* m_dataSplitter = nullptr;
     QLabel* m_reportTitle = nullptr;
+    QWidget* m_reportPanel = nullptr;
+    QStackedWidget* m_reportFrameStack = nullptr;
+    ReportLists m_reportLists;
+    std::unique_ptr<ReportContext> m_reportContext;
+    std::array<TReportFrame*, kReportKindCount> m_reportFrames{};
     TAboutBox* m_aboutBox = nullptr;
     TCommDlg* m_commDlg = nullptr;
     TProgressForm* m_progressForm = nullptr;

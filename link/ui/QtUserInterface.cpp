@@ -70,7 +70,16 @@ ProgressState QtUserInterface::GetProgressState() const { return m_progress ? m_
 
 void QtUserInterface::ProcessEvents()
 {
-    if (GetProgressState() == ProgressState::ErrorShown) {
+    // Waiting for the user's OK shows the normal cursor, also inside a busy section.
+    const bool waitingForUser = GetProgressState() == ProgressState::ErrorShown;
+    if (waitingForUser != m_normalCursor && (m_busy > 0 || m_normalCursor)) {
+        m_normalCursor = waitingForUser;
+        if (waitingForUser)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+    if (waitingForUser) {
         // Waiting for the user's OK: sleep until something happens (at most
         // 20 ms) instead of spinning.
         QTimer::singleShot(20, &m_wakeContext, [] {});
@@ -89,12 +98,25 @@ QWidget* QtUserInterface::DialogParent() const
 
 void QtUserInterface::ShowMessage(MessageKind kind, const std::string& text, const std::string& caption)
 {
-    const QString title = Text(caption);
-    switch (kind) {
-    case MessageKind::Information: QMessageBox::information(DialogParent(), title, Text(text)); break;
-    case MessageKind::Warning: QMessageBox::warning(DialogParent(), title, Text(text)); break;
-    case MessageKind::Error: QMessageBox::critical(DialogParent(), title, Text(text)); break;
-    }
+    const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
+                                   : kind == MessageKind::Warning   ? QMessageBox::Warning
+                                                                    : QMessageBox::Critical;
+    QMessageBox box(icon, Text(caption), Text(text), QMessageBox::Ok, DialogParent());
+    // Messages carry paths and cell texts: shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    ExecWithNormalCursor(box);
+}
+
+int QtUserInterface::ExecWithNormalCursor(QDialog& box)
+{
+    // A box waiting for the user shows the normal cursor inside a busy section too.
+    const bool busy = m_busy > 0;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    return result;
 }
 
 Answer QtUserInterface::Ask(Question question, MessageKind kind, const std::string& text, const std::string& caption)
@@ -104,7 +126,8 @@ Answer QtUserInterface::Ask(Question question, MessageKind kind, const std::stri
         buttons |= QMessageBox::Cancel;
     QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, Text(caption),
                     Text(text), buttons, DialogParent());
-    switch (box.exec()) {
+    box.setTextFormat(Qt::PlainText);
+    switch (ExecWithNormalCursor(box)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     default: return question == Question::YesNo ? Answer::No : Answer::Cancel;
@@ -120,6 +143,10 @@ void QtUserInterface::SetBusy(bool busy)
         if (m_busy++ == 0)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (m_busy > 0 && --m_busy == 0) {
+        if (m_normalCursor) {
+            m_normalCursor = false;
+            QGuiApplication::restoreOverrideCursor();
+        }
         QGuiApplication::restoreOverrideCursor();
     }
 }

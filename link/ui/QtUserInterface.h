@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace plu {
@@ -45,12 +46,14 @@ public:
 private:
     QWidget* DialogParent() const;
     QString Text(const std::string& text) const;
+    int ExecWithNormalCursor(QDialog& box);
 
     QWidget* m_mainWindow;
     const CodePage& m_codes;
     TProgressForm* m_progress = nullptr;
     ProgressState m_state = ProgressState::Closed;
     int m_busy = 0;
+    bool m_normalCursor = false; // the arrow pushed over the hourglass while the user is asked
     QObject m_wakeContext;
 };
 

@@ -339,11 +339,48 @@ check "deleting an id the list lacks fails with 1" $((rc != 1))
 "$ctl" --home "$h" report list PLU >/dev/null 2>&1; rc=$?
 check "a text naming no kind exits 2" $((rc != 2))
 out=$("$ctl" --home "$h" report upload all 2>"$work/err"); rc=$?
+printf '%s\n' "$out" >"$work/uploaded"
 check "report upload all succeeds" $((rc != 0))
 check "upload all ends with its message" "$(tail -n 1 "$work/err" | grep -qx 'Upload all report OK'; echo $?)"
 check "upload all prints six entries" "$([ "$(cut -f1 <<<"$out" | sort | tr '\n' ' ')" = 'CLERKRPT DEPRPT DRAWERRPT RECYRPT XPLURPT XRPT ' ]; echo $?)"
 plu=$(grep '^XPLURPT' <<<"$out" | cut -f3)
 check "a PLU report is 256 + 429 x 238 bytes" "$([ "$(stat -c %s "$plu")" -eq $((256 + 429 * 238)) ]; echo $?)"
+
+# --- report show and print: the daily, cashier and cash pages of what was uploaded
+out=$("$ctl" --home "$h" report show xrpt 2 2>"$work/err"); rc=$?
+check "report show succeeds quietly" "$([ $rc -eq 0 ] && [ ! -s "$work/err" ]; echo $?)"
+check "the daily page is a 42-column receipt" \
+  "$([ "$(sed -n 5p <<<"$out")" = '                 REPORT X' ] && [ "$(sed -n 6p <<<"$out")" = "$(printf '%042d' 0 | tr 0 -)" ] &&
+     [ "$(awk '{ if (length($0) > m) m = length($0) } END { print m }' <<<"$out")" -eq 42 ] &&
+     grep -Eq '^NET SL +\*[0-9]+\.[0-9]{2}$' <<<"$out" && grep -Eq '^FIS RECEIPT +0015$' <<<"$out"; echo $?)"
+check "the first line holds the date and the report number" "$(head -n 1 <<<"$out" | grep -Eq '^[0-9]{2}-[0-9]{2}-[0-9]{4} +[0-9]{6}$'; echo $?)"
+clerk=$(grep '^CLERKRPT' "$work/uploaded" | cut -f2)
+out=$("$ctl" --home "$h" report show CLERKRPT "$clerk")
+check "the cashier page lists clerks A to D with plain counts" \
+  "$([ "$(grep -c '^#[A-D] ' <<<"$out")" -eq 4 ] && grep -Eq '^ +[0-9]+$' <<<"$out" && ! grep -Eq '^ +0[0-9]{3}$' <<<"$out"; echo $?)"
+out=$("$ctl" --home "$h" report show drawerrpt "$(grep '^DRAWERRPT' "$work/uploaded" | cut -f2)")
+check "the cash page shows the cash in drawer" "$(grep -Eq '^CSH ID +\*[0-9]+\.[0-9]{2}$' <<<"$out"; echo $?)"
+"$ctl" --home "$h" report show xpluRpt 1 >/dev/null 2>"$work/err"; rc=$?
+check "report show of an item kind is not this command's (exit 2)" "$([ $rc -eq 2 ] && grep -q 'XRPT, CLERKRPT, DRAWERRPT' "$work/err"; echo $?)"
+"$ctl" --home "$h" report show xrpt 99 >/dev/null 2>"$work/err"; rc=$?
+check "report show of an id the list lacks fails with 1" "$([ $rc -eq 1 ] && grep -qx 'The XRPT list has no report 99.' "$work/err"; echo $?)"
+"$ctl" --home "$h" report print CLERKRPT "$clerk" --pdf "$work/clerk.pdf" 2>"$work/err"; rc=$?
+check "report print --pdf writes a PDF" "$([ $rc -eq 0 ] && [ "$(head -c 4 "$work/clerk.pdf")" = '%PDF' ]; echo $?)"
+# No CUPS server: no printer, whatever this machine has.
+CUPS_SERVER=$work/no-cups "$ctl" --home "$h" report print CLERKRPT "$clerk" >/dev/null 2>"$work/err"; rc=$?
+check "report print without a printer says so and fails with 1" \
+  "$([ $rc -eq 1 ] && grep -qx 'No printer is set up; print into a PDF file with --pdf FILE.' "$work/err"; echo $?)"
+"$ctl" --home "$h" report print deprpt 1 --pdf "$work/dep.pdf" >/dev/null 2>&1; rc=$?
+check "an item report has no printout (exit 2)" "$([ $rc -eq 2 ] && [ ! -e "$work/dep.pdf" ]; echo $?)"
+# A report file that went away: the missing-file message, the path read as a value only.
+gone="$work/%s %n %x/upXRpt_240315_130559.hex"
+printf 'RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n7\t1\t%s\t\t\t\r\n' "$gone" >"$h/Data/XRpt.txt"
+"$ctl" --home "$h" report show xrpt 7 >"$work/out" 2>"$work/err"; rc=$?
+check "a missing report file is named and fails with 1" "$([ $rc -eq 1 ] && [ "$(cat "$work/err")" = "File $gone not exists" ] && [ ! -s "$work/out" ]; echo $?)"
+: >"$work/empty.hex"
+printf 'RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n1\t1\t%s\t\t\t\r\n' "$work/empty.hex" >"$h/Data/DrawerRpt.txt"
+"$ctl" --home "$h" report print drawerrpt 1 --pdf "$work/empty.pdf" >/dev/null 2>"$work/err"; rc=$?
+check "an empty report file prints nothing and fails with 1" "$([ $rc -eq 1 ] && [ ! -e "$work/empty.pdf" ] && grep -q 'empty' "$work/err"; echo $?)"
 
 # --- reports from a register that refuses everything, and one with a hex digit in its daily block
 h=$work/reports-nak; home_with_port "$h" "$work/tty-rpt-nak"; start_sim "$work/tty-rpt-nak" --nak always
@@ -356,6 +393,11 @@ h=$work/reports-hex; home_with_port "$h" "$work/tty-rpt-hex"; start_sim "$work/t
 file=$("$ctl" --home "$h" report upload drawerrpt 2>/dev/null | cut -f3)
 check "the daily block carries a hex digit at byte 282" "$([ "$(od -An -tx1 -j282 -N1 "$file" | tr -d ' ' | cut -c2)" = c ]; echo $?)"
 check "the cash report leaves Test.hex" "$(cmp -s "$file" "$h/Test.hex"; echo $?)"
+"$ctl" --home "$h" report show drawerrpt 1 >"$work/out" 2>"$work/err"; rc=$?
+check "a hex digit in a field is an error naming the byte and the file" \
+  "$([ $rc -eq 1 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "not a decimal field at byte 282 of $file" ]; echo $?)"
+"$ctl" --home "$h" report print drawerrpt 1 --pdf "$work/hex.pdf" >/dev/null 2>&1; rc=$?
+check "and no printout of it" "$([ $rc -eq 1 ] && [ ! -e "$work/hex.pdf" ]; echo $?)"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

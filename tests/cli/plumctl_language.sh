@@ -44,6 +44,9 @@ check "another terminal gets Windows-1252" "$([ $rc -eq 0 ] && LC_ALL=C grep -qx
 LC_ALL=C.UTF-8 "$ctl" --home "$h" report upload all >/dev/null 2>"$work/err"; rc=$?
 check "report upload all succeeds" $((rc != 0))
 check "report upload all ends in German" "$(tail -n 1 "$work/err" | grep -qx 'Alle Berichte empfangen'; echo $?)"
+LC_ALL=C.UTF-8 "$ctl" --home "$h" report show xrpt 1 >"$work/out" 2>"$work/err"; rc=$?
+check "report show prints the page's German words" \
+  "$([ $rc -eq 0 ] && grep -q 'X-BERICHT' "$work/out" && grep -q '# NICHT FISKAL #' "$work/out"; echo $?)"
 
 # --- a value in quotes keeps its blank; one without runs into the kind's name
 printf '[string]\r\n  DOWNLOAD = "Laden "\r\nupload=Hole \r\n' >"$h/plumanager.LNG"
@@ -80,7 +83,8 @@ out += b"[" + b"S" * 5000 + b"]\r\n" + b"K" * 5000 + b"=" + value + b"\r\n"
 open(sys.argv[1], "wb").write(out)
 PY
 for args in "test" "download plu --items $h/a.PLU --to 1" "upload department --items $h/d.PLU" \
-            "report upload xrpt" "report upload all" "report list xrpt"; do
+            "report upload xrpt" "report upload all" "report list xrpt" "report show xrpt 1" \
+            "report show xrpt 99" "report show clerkrpt 1"; do
   for locale in C.UTF-8 C; do
     LC_ALL=$locale "$ctl" --home "$h" $args >"$work/out" 2>"$work/err"; rc=$?
     check "hostile file, $args ($locale): exit 0 or 1" "$([ $rc -le 1 ]; echo $?)"

@@ -267,6 +267,27 @@ TEST_F(ReportListsOnDisk, AListThatCannotBeReadIsNeverWrittenOver)
     EXPECT_TRUE(lists.List(ReportKind::XRpt).Empty());
 }
 
+TEST_F(ReportListsOnDisk, TheEndOfARunWritesOnlyAListWhoseWritingFailed)
+{
+    ReportLists lists(home / "Data");
+    ASSERT_TRUE(lists.Append(ReportKind::DepRpt, "/r/d.hex", error)) << error;
+    // A directory in the way of an open list: the entry stays in memory, the list is unsaved.
+    ASSERT_NE(lists.Open(ReportKind::XRpt, error), nullptr) << error;
+    fs::create_directory(ListFile("XRpt.txt"));
+    EXPECT_FALSE(lists.Append(ReportKind::XRpt, "/r/x.hex", error));
+    EXPECT_TRUE(lists.Unsaved(ReportKind::XRpt));
+    EXPECT_FALSE(lists.Unsaved(ReportKind::DepRpt));
+    EXPECT_FALSE(lists.SaveUnsavedLists(error));
+    // Meanwhile another process adds to the department list.
+    const std::string other = kHeader + "1\t1\t/r/d.hex\t\t\t\r\n2\t1\t/r/other.hex\t\t\t\r\n";
+    WriteFile(ListFile("DepRpt.txt"), other);
+    fs::remove(ListFile("XRpt.txt"));
+    ASSERT_TRUE(lists.SaveUnsavedLists(error)) << error;
+    EXPECT_EQ(ReadFile(ListFile("XRpt.txt")), kHeader + "1\t1\t/r/x.hex\t\t\t\r\n");
+    EXPECT_EQ(ReadFile(ListFile("DepRpt.txt")), other) << "a list written at its last change is left alone";
+    EXPECT_FALSE(lists.Unsaved(ReportKind::XRpt));
+}
+
 TEST(TextSubstitution, OnlyTheFirstPlaceholderIsReplaced)
 {
     struct Case {

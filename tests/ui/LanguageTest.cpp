@@ -4,6 +4,7 @@
 #include "items/ui/ItemsArea.h"
 #include "link/ui/DataDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "reports/ui/TReportFrame.h"
 #include "shell/AppContext.h"
 #include "shell/LanguageFile.h"
 #include "shell/TextTable.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -156,6 +158,17 @@ TEST_F(LanguageTest, GermanExampleInPlace)
     EXPECT_EQ(context.UiTexts.Download, "\xDC" "bertrage ");
     form->Items()->FillSampleData();
     test::SaveScreenshot(*form, "german-main-window");
+
+    // A report frame, built after the first show, takes its words from the loaded texts.
+    form->OpenReportFrame(ReportKind::XRpt);
+    TReportFrame* frame = form->ReportFrame(ReportKind::XRpt);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QPushButton*>("btnShow")->text(), "Anzeigen");
+    EXPECT_EQ(frame->findChild<QPushButton*>("btnDelete")->text(), QString::fromUtf8("Löschen"));
+    EXPECT_EQ(frame->findChild<QLabel*>("Label1")->text(), "Empfangene Berichte");
+    EXPECT_EQ(form->ReportTitle()->text(), "Tagesbericht");
+    QTest::qWait(50);
+    test::SaveScreenshot(*form, "german-daily-report-frame");
 
     // The download dialog, opened as the menu opens it.
     TDownloadDlg& dlg = *form->DownloadDlg();

@@ -1,0 +1,29 @@
+#include "app/ctl/ReportPage.h"
+
+#include "reports/ReportImage.h"
+
+#include <cstdio>
+
+namespace plu::ctl {
+
+bool BuildReportPageOf(ReportKind kind, const ReportToShow& report, PageMedium medium, const Texts& texts,
+                       PageLayout& page)
+{
+    ReportImage image;
+    std::string error;
+    if (!ReadReportImage(report.File, image, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    if (image.Length == 0) {
+        std::fprintf(stderr, "%s: the report file is empty\n", report.File.c_str());
+        return false;
+    }
+    if (!BuildReportPage(*PageKindOf(kind), image, medium, texts, page, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace plu::ctl

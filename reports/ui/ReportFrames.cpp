@@ -1,0 +1,25 @@
+#include "reports/ui/ReportFrames.h"
+
+#include "reports/ui/TfrmCashRpt.h"
+#include "reports/ui/TfrmClerkRpt.h"
+#include "reports/ui/TfrmDepRpt.h"
+#include "reports/ui/TfrmRecyRpt.h"
+#include "reports/ui/TfrmXPLURpt.h"
+#include "reports/ui/TfrmXRpt.h"
+
+namespace plu {
+
+TReportFrame* MakeReportFrame(ReportKind kind, ReportContext& context, QWidget* parent)
+{
+    switch (kind) {
+    case ReportKind::XRpt: return new TfrmXRpt(context, parent);
+    case ReportKind::XPluRpt: return new TfrmXPLURpt(context, parent);
+    case ReportKind::DepRpt: return new TfrmDepRpt(context, parent);
+    case ReportKind::RecyRpt: return new TfrmRecyRpt(context, parent);
+    case ReportKind::ClerkRpt: return new TfrmClerkRpt(context, parent);
+    case ReportKind::DrawerRpt: return new TfrmCashRpt(context, parent);
+    }
+    return nullptr;
+}
+
+} // namespace plu

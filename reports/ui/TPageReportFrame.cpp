@@ -1,0 +1,134 @@
+#include "reports/ui/TPageReportFrame.h"
+
+#include "reports/ReportContext.h"
+#include "reports/ReportList.h"
+#include "reports/ui/ReportPageBox.h"
+#include "reports/ui/ReportPageView.h"
+#include "reports/ui/ReportPrinting.h"
+#include "shell/AppContext.h"
+#include "shell/UserInterface.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace plu {
+
+TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, QWidget* parent)
+    : TReportFrame(kind, context, parent), m_page(page)
+{
+    // The summary panel lies over the scroll box in the same place.
+    auto* content = new QWidget;
+    auto* stack = new QGridLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_scrollBox = new ReportPageBox(context.App.Codes, content);
+    m_summaryPanel = new QFrame(content);
+    m_summaryPanel->setObjectName(QStringLiteral("pnlShowSelect"));
+    m_summaryPanel->setAutoFillBackground(true);
+    auto* summaryLayout = new QVBoxLayout(m_summaryPanel);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    m_summaryPanel->hide();
+    stack->addWidget(m_scrollBox, 0, 0);
+    stack->addWidget(m_summaryPanel, 0, 0);
+    SetContent(content);
+    PaintBox()->Clear();
+
+    connect(AddPrintButton(), &QPushButton::clicked, this, &TPageReportFrame::btnPrintClick);
+
+    const CodePage& codes = context.App.Codes;
+    m_print.HasPrinter = [] { return HasDefaultPrinter(); };
+    m_print.PrintOnPrinter = [&codes](const PageLayout& paperPage, std::string& error) {
+        return PrintOnDefaultPrinter(paperPage, codes, error);
+    };
+    m_print.ChoosePdfFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, tr("Print to a PDF file"), suggested, tr("PDF files (*.pdf)"));
+    };
+    m_print.OpenPdf = [](const QString& pdf) { return QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)); };
+}
+
+ReportPageView* TPageReportFrame::PaintBox() const { return m_scrollBox->PaintBox(); }
+
+void TPageReportFrame::HideSummary() { m_summaryPanel->hide(); }
+
+void TPageReportFrame::btnShowClick()
+{
+    HideSummary();
+    const auto report = BeginShow();
+    if (!report)
+        return;
+    BusyCursor busy(Ui());
+    ReportImage image;
+    std::string error;
+    if (!ReadReportImage(report->File, image, error)) {
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(error));
+        return;
+    }
+    // An empty file leaves the view as it was.
+    if (image.Length == 0)
+        return;
+    SetFileLabel(*report);
+    m_image = std::move(image);
+    PaintBox()->ShowImage(m_page, m_image, UiTexts(), Ui());
+}
+
+void TPageReportFrame::btnPrintClick()
+{
+    if (List().Empty())
+        return;
+    // Shows the current entry again; a file gone or empty leaves the report
+    // shown before, which is then printed.
+    btnShowClick();
+    if (!PaintBox()->Loaded())
+        return;
+    PageLayout paperPage;
+    std::string error;
+    if (!BuildReportPage(m_page, m_image, PageMedium::Paper, UiTexts(), paperPage, error)) {
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(error));
+        return;
+    }
+    if (!m_print.HasPrinter()) {
+        if (Ui().Ask(Question::YesNo, MessageKind::Information, kNoDefaultPrinterText, UiTexts().sbtnPrint) ==
+            Answer::Yes)
+            PrintToPdfFile(paperPage);
+        return;
+    }
+    bool printed = false;
+    {
+        BusyCursor busy(Ui());
+        printed = m_print.PrintOnPrinter(paperPage, error);
+    }
+    if (!printed)
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(error));
+}
+
+void TPageReportFrame::PrintToPdfFile(const PageLayout& paperPage)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name = QString::fromStdString(m_image.File.stem().string()) + ".pdf";
+    const QString pdf = m_print.ChoosePdfFile(QDir(folder).filePath(name));
+    if (pdf.isEmpty())
+        return;
+    std::string error;
+    bool printed = false;
+    {
+        BusyCursor busy(Ui());
+        printed = PrintToPdf(paperPage, pdf.toStdString(), Context().App.Codes, error);
+    }
+    if (!printed) {
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(error));
+        return;
+    }
+    if (!m_print.OpenPdf(pdf))
+        Ui().ShowMessage(MessageKind::Information, kPdfNotOpenedText + Ui().FromSystemText(pdf.toStdString()),
+                         UiTexts().sInfo);
+}
+
+} // namespace plu

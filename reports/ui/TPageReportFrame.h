@@ -1,0 +1,68 @@
+#pragma once
+// The frames of the daily, cashier and cash reports: their content is the page
+// of the report on show, painted in pbCnt inside the scroll box ScrollBox1,
+// with the summary panel pnlShowSelect over it while a summary is shown.
+// Show reads the current entry's file (up to 8192 bytes) and paints its page;
+// Print shows it again and prints its paper page on the default printer, or,
+// when the system has none, offers a PDF file and opens it in the desktop's
+// viewer.
+#include "reports/PageLayout.h"
+#include "reports/ReportImage.h"
+#include "reports/ReportPages.h"
+#include "reports/ui/TReportFrame.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+
+class QFrame;
+
+namespace plu {
+
+class ReportPageBox;
+class ReportPageView;
+
+class TPageReportFrame : public TReportFrame {
+    Q_OBJECT
+public:
+    // How a printout reaches the user. The frame starts with the system's
+    // (QPrinterInfo, QFileDialog, QDesktopServices); tests put in their own.
+    struct PrintHooks {
+        std::function<bool()> HasPrinter;
+        // Prints on the default printer; false with error.
+        std::function<bool(const PageLayout& paperPage, std::string& error)> PrintOnPrinter;
+        // The PDF file to print into, suggested first; empty when the user cancels.
+        std::function<QString(const QString& suggested)> ChoosePdfFile;
+        // Opens the file in the desktop's viewer; false when none could be started.
+        std::function<bool(const QString& pdf)> OpenPdf;
+    };
+
+    PageKind Page() const { return m_page; }
+    ReportPageBox* ScrollBox() const { return m_scrollBox; }
+    ReportPageView* PaintBox() const;
+    // pnlShowSelect: hidden until a summary is shown in it.
+    QFrame* SummaryPanel() const { return m_summaryPanel; }
+    // The report file read by the last Show that found one.
+    const ReportImage& Image() const { return m_image; }
+
+    void HideSummary() override;
+    void SetPrintHooks(PrintHooks hooks) { m_print = std::move(hooks); }
+
+public slots:
+    void btnShowClick() override;
+    void btnPrintClick();
+
+protected:
+    TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, QWidget* parent = nullptr);
+
+private:
+    void PrintToPdfFile(const PageLayout& paperPage);
+
+    PageKind m_page;
+    ReportPageBox* m_scrollBox = nullptr;
+    QFrame* m_summaryPanel = nullptr;
+    ReportImage m_image;
+    PrintHooks m_print;
+};
+
+} // namespace plu

@@ -1,0 +1,244 @@
+#include "reports/ui/TReportFrame.h"
+
+#include "reports/ReportContext.h"
+#include "reports/ReportList.h"
+#include "reports/ReportLists.h"
+#include "reports/ui/ReportListModel.h"
+#include "shell/AppContext.h"
+#include "shell/UserInterface.h"
+#include "shell/ui/QtText.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace plu {
+namespace {
+
+// The file name column is as wide as 60 characters.
+constexpr int kFileColumnChars = 60;
+
+QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TReportFrame::BusyCursor::BusyCursor(UserInterface& ui) : m_ui(ui) { m_ui.SetBusy(true); }
+
+TReportFrame::BusyCursor::~BusyCursor() { m_ui.SetBusy(false); }
+
+TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_context(context)
+{
+    const Texts& texts = UiTexts();
+
+    // Left: the list of the kind's reports.
+    auto* listPanel = new QWidget;
+    listPanel->setObjectName(QStringLiteral("Panel1"));
+    auto* label1 = new QLabel(QtText(texts.sRptList), listPanel);
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_model = new ReportListModel(MutableList(), m_context.App.Codes, this);
+    m_model->SetLabels({QtText(texts.sRECV_ID), {}, QtText(texts.sRECV_FILE), {}, {}, QtText(texts.sUDP_STA)});
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_grid = new QTableView(listPanel);
+    m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
+    m_grid->setModel(m_sorted);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // The list's own order until a header is clicked.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
+    for (int column : {ReportListModel::RecvKodoId, ReportListModel::RecvSt, ReportListModel::RecvEnd,
+                       ReportListModel::UdpSta})
+        m_grid->setColumnHidden(column, true);
+    m_grid->setColumnWidth(ReportListModel::RecvId, m_grid->fontMetrics().horizontalAdvance(QtText(texts.sRECV_ID)) + 24);
+    m_grid->setColumnWidth(ReportListModel::RecvFile, m_grid->fontMetrics().averageCharWidth() * kFileColumnChars);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TReportFrame::OnCurrentRowChanged);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { btnShowClick(); });
+    auto* listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    listLayout->setSpacing(2);
+    listLayout->addWidget(label1);
+    listLayout->addWidget(m_grid, 1);
+
+    // Right: the header strip over the content area.
+    auto* viewPanel = new QWidget;
+    viewPanel->setObjectName(QStringLiteral("Panel2"));
+    auto* header = new QFrame(viewPanel);
+    header->setObjectName(QStringLiteral("Panel3"));
+    header->setFrameShape(QFrame::StyledPanel);
+    auto* label2 = new QLabel(QtText(texts.sContent), header);
+    label2->setObjectName(QStringLiteral("Label2"));
+    m_fileLabel = new QLabel(header);
+    m_fileLabel->setObjectName(QStringLiteral("lblFile"));
+    m_fileLabel->setTextFormat(Qt::PlainText);
+    m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(4, 2, 4, 2);
+    headerLayout->setSpacing(12);
+    headerLayout->addWidget(label2);
+    headerLayout->addWidget(m_fileLabel, 1);
+    auto* content = new QWidget(viewPanel);
+    content->setObjectName(QStringLiteral("pnlContent"));
+    m_contentLayout = new QVBoxLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    auto* viewLayout = new QVBoxLayout(viewPanel);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(0);
+    viewLayout->addWidget(header);
+    viewLayout->addWidget(content, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(listPanel);
+    splitter->addWidget(viewPanel);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setSizes({kListPanelWidth, 4 * kListPanelWidth});
+
+    // Bottom: the commands.
+    m_bottomBar = new QFrame;
+    m_bottomBar->setObjectName(QStringLiteral("Panel4"));
+    m_btnShow = MakeButton("btnShow", QtText(texts.sbtnShow), m_bottomBar);
+    m_btnDelete = MakeButton("btnDelete", QtText(texts.sbtnDelete), m_bottomBar);
+    m_btnShowSelect = MakeButton("btnShowSelect", QtText(texts.sShowSelect), m_bottomBar);
+    m_btnUpload = MakeButton("btnUpload", QtText(texts.sbtnUpload), m_bottomBar);
+    auto* barLayout = new QHBoxLayout(m_bottomBar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->addWidget(m_btnShow);
+    barLayout->addWidget(m_btnDelete);
+    barLayout->addWidget(m_btnShowSelect);
+    barLayout->addStretch(1);
+    barLayout->addWidget(m_btnUpload);
+    connect(m_btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
+    connect(m_btnShowSelect, &QPushButton::clicked, this, [this] { btnShowSelectClick(); });
+    connect(m_btnDelete, &QPushButton::clicked, this, &TReportFrame::btnDeleteClick);
+    connect(m_btnUpload, &QPushButton::clicked, this, &TReportFrame::btnUploadClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_bottomBar);
+}
+
+UserInterface& TReportFrame::Ui() const { return m_context.Ui; }
+
+const Texts& TReportFrame::UiTexts() const { return m_context.App.UiTexts; }
+
+QString TReportFrame::QtText(const std::string& coreText) const { return ToQtText(m_context.App.Codes, coreText); }
+
+const ReportList& TReportFrame::List() const { return m_context.Lists.List(m_kind); }
+
+ReportList& TReportFrame::MutableList() const { return m_context.Lists.List(m_kind); }
+
+void TReportFrame::SetContent(QWidget* content) { m_contentLayout->addWidget(content, 1); }
+
+QPushButton* TReportFrame::AddPrintButton()
+{
+    m_btnPrint = MakeButton("btnPrint", QtText(UiTexts().sbtnPrint), m_bottomBar);
+    m_bottomBar->layout()->addWidget(m_btnPrint);
+    return m_btnPrint;
+}
+
+bool TReportFrame::LoadList()
+{
+    std::string error;
+    const bool loaded = m_context.Lists.Open(m_kind, error) != nullptr;
+    RefreshList();
+    if (!loaded)
+        Ui().ShowMessage(MessageKind::Error, std::string(kReportListNotReadText) + "\n" + Ui().FromSystemText(error));
+    return loaded;
+}
+
+void TReportFrame::RefreshList()
+{
+    m_model->Reload();
+    SelectCurrentEntry();
+}
+
+void TReportFrame::SelectCurrentEntry()
+{
+    const int current = List().Current();
+    if (current < 0)
+        return;
+    const QModelIndex shown = m_sorted->mapFromSource(m_model->index(current, ReportListModel::RecvId));
+    m_syncing = true;
+    m_grid->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+    m_grid->scrollTo(shown);
+}
+
+void TReportFrame::OnCurrentRowChanged()
+{
+    if (m_syncing)
+        return;
+    const QModelIndex entry = m_sorted->mapToSource(m_grid->selectionModel()->currentIndex());
+    if (entry.isValid())
+        MutableList().SetCurrent(entry.row());
+}
+
+std::vector<int> TReportFrame::SelectedEntries() const
+{
+    std::vector<int> entries;
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows(ReportListModel::RecvId);
+    std::vector<int> shownRows;
+    for (const QModelIndex& row : rows)
+        shownRows.push_back(row.row());
+    std::sort(shownRows.begin(), shownRows.end());
+    for (int shown : shownRows)
+        entries.push_back(m_sorted->mapToSource(m_sorted->index(shown, ReportListModel::RecvId)).row());
+    return entries;
+}
+
+void TReportFrame::ClearSelection()
+{
+    m_grid->selectionModel()->clearSelection();
+}
+
+std::optional<ReportToShow> TReportFrame::BeginShow() { return BeginReportShow(List(), Ui(), UiTexts()); }
+
+void TReportFrame::SetFileLabel(const ReportToShow& report)
+{
+    // The path is the file system's text, not a code-page one.
+    m_fileLabel->setText(QString::fromStdString(FileLabelText(report.Id, report.File)));
+}
+
+void TReportFrame::btnShowClick() {}
+
+void TReportFrame::btnShowSelectClick() {}
+
+void TReportFrame::btnDeleteClick()
+{
+    DeleteReportEntry(m_context.Lists, m_kind, Ui(), UiTexts());
+    RefreshList();
+}
+
+void TReportFrame::btnUploadClick()
+{
+    {
+        BusyCursor busy(Ui());
+        UploadKindReport(m_context, m_kind);
+    }
+    RefreshList();
+}
+
+} // namespace plu

@@ -1,0 +1,139 @@
+#pragma once
+// The common shape of the six report frames: a borderless widget that fills the
+// main window's report panel.
+//   - bottom bar: btnShow, btnDelete, btnShowSelect on the left; btnUpload (and
+//     btnPrint in the daily, cashier and cash frames) on the right;
+//   - left: a 185-pixel panel with Label1 and the list grid dxDBGrid1 (the
+//     kind's list: "Report ID" and "File name" shown, several rows may be
+//     selected, a click on a header sorts, a double click is Show);
+//   - a splitter, then the header strip with Label2 and lblFile (the report on
+//     show) above the kind's content area.
+// The grid's current row is the list's current entry. Show, Delete and Upload
+// run the report commands plumctl runs too.
+#include "reports/ReportCommands.h"
+#include "reports/ReportKind.h"
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
+class QTableView;
+class QVBoxLayout;
+
+namespace plu {
+
+struct ReportContext;
+struct Texts;
+class ReportList;
+class ReportListModel;
+class UserInterface;
+
+class TReportFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kListPanelWidth = 185;
+
+    ReportKind Kind() const { return m_kind; }
+
+    // Opening from the Report menu: the kind's list is read from its file the
+    // first time (LoadReportList) and shown. False after a message when the list
+    // file cannot be read; the grid is then empty.
+    bool LoadList();
+    // Shows the list as it stands after a change made elsewhere (Upload all report).
+    void RefreshList();
+    // The daily, cashier and cash frames hide their summary panel, so that the
+    // report view is visible; the other frames have none.
+    virtual void HideSummary() {}
+
+    QTableView* ListGrid() const { return m_grid; }
+    ReportListModel* ListModel() const { return m_model; }
+    QLabel* FileLabel() const { return m_fileLabel; }
+    QPushButton* ShowButton() const { return m_btnShow; }
+    QPushButton* DeleteButton() const { return m_btnDelete; }
+    QPushButton* ShowSelectButton() const { return m_btnShowSelect; }
+    QPushButton* UploadButton() const { return m_btnUpload; }
+    // nullptr in the frames without one.
+    QPushButton* PrintButton() const { return m_btnPrint; }
+
+    // The kind's list (closed and empty while its file could not be read).
+    const ReportList& List() const;
+    // The entries selected in the list grid, as indexes into the list, in the
+    // order the grid shows them.
+    std::vector<int> SelectedEntries() const;
+    // Clears the list grid's selection (keeping the current row).
+    void ClearSelection();
+
+public slots:
+    // Show (also the list grid's double click): the current entry in the
+    // content area. Each frame that shows reports overrides it; here it does nothing.
+    virtual void btnShowClick();
+    // "Show selected report": the selected entries summed up in the content
+    // area. Each frame that sums reports overrides it; here it does nothing.
+    virtual void btnShowSelectClick();
+    // Delete: asks, then removes the current entry (the file stays) and writes the list.
+    void btnDeleteClick();
+    // Upload: a new report of the kind from the register, stored and listed.
+    void btnUploadClick();
+
+protected:
+    TReportFrame(ReportKind kind, ReportContext& context, QWidget* parent = nullptr);
+
+    ReportContext& Context() const { return m_context; }
+    UserInterface& Ui() const;
+    const Texts& UiTexts() const;
+    // A core text (code-page bytes) for a widget.
+    QString QtText(const std::string& coreText) const;
+
+    // Puts the kind's content into the content area below the header strip.
+    void SetContent(QWidget* content);
+    // Adds btnPrint at the right end of the bottom bar (the frame connects it).
+    QPushButton* AddPrintButton();
+
+    // The first steps of every Show, on the grid's current entry: nothing for
+    // an empty list; the missing-file message for a file that is gone;
+    // otherwise the entry's id and file.
+    std::optional<ReportToShow> BeginShow();
+    // lblFile: the entry number, two spaces and the path.
+    void SetFileLabel(const ReportToShow& report);
+
+    // The hourglass for the life of the object.
+    class BusyCursor {
+    public:
+        explicit BusyCursor(UserInterface& ui);
+        ~BusyCursor();
+        BusyCursor(const BusyCursor&) = delete;
+        BusyCursor& operator=(const BusyCursor&) = delete;
+
+    private:
+        UserInterface& m_ui;
+    };
+
+private:
+    ReportList& MutableList() const;
+    void OnCurrentRowChanged();
+    // Puts the grid's cursor on the list's current entry.
+    void SelectCurrentEntry();
+
+    ReportKind m_kind;
+    ReportContext& m_context;
+    ReportListModel* m_model = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    QPushButton* m_btnShow = nullptr;
+    QPushButton* m_btnDelete = nullptr;
+    QPushButton* m_btnShowSelect = nullptr;
+    QPushButton* m_btnUpload = nullptr;
+    QPushButton* m_btnPrint = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace plu

@@ -1,0 +1,13 @@
+#pragma once
+// The cash-in-drawer report frame: the cash in the drawer.
+#include "reports/ui/TPageReportFrame.h"
+
+namespace plu {
+
+class TfrmCashRpt : public TPageReportFrame {
+    Q_OBJECT
+public:
+    explicit TfrmCashRpt(ReportContext& context, QWidget* parent = nullptr);
+};
+
+} // namespace plu

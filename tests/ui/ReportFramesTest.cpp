@@ -1,0 +1,404 @@
+// The six report frames in the main window's report panel, as a user drives
+// them from the Report menu: list, Show, Delete, Upload against the simulated
+// register, Print into a PDF file when no printer is set up.
+#include "app/ui/MainForm.h"
+#include "items/ui/ItemGridView.h"
+#include "reports/ui/ReportListModel.h"
+#include "reports/ui/ReportPageView.h"
+#include "reports/ui/TPageReportFrame.h"
+#include "reports/ui/TReportFrame.h"
+#include "sim/MasterData.h"
+#include "sim/RegisterSimulator.h"
+#include "sim/Sales.h"
+#include "sim/SimulatorSetup.h"
+#include "tests/core/FakeReportClock.h"
+#include "tests/core/ReportBytes.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/TestPorts.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace plu {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kListHeader = "RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n";
+
+// Answers the message boxes the window opens, in turn, and keeps what they said.
+class MessageBoxes {
+public:
+    struct Shown {
+        QString Title;
+        QString Text;
+        bool Plain;
+    };
+
+    MessageBoxes()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_last)
+                return;
+            m_last = box;
+            Seen.push_back({box->windowTitle(), box->text(), box->textFormat() == Qt::PlainText});
+            QMessageBox::StandardButton answer = QMessageBox::Ok;
+            if (!m_answers.empty()) {
+                answer = m_answers.front();
+                m_answers.pop_front();
+            }
+            QAbstractButton* button = box->button(answer);
+            QTimer::singleShot(0, box, [box, button] { button ? button->click() : box->accept(); });
+        });
+        m_timer.start(5);
+    }
+    // The answer to the next question (OK for plain messages).
+    void Answer(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+
+    std::vector<Shown> Seen;
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+    std::deque<QMessageBox::StandardButton> m_answers;
+};
+
+class ReportFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = test::FreshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        device = home / "ttySIM";
+        std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=4\r\n"
+                                           << test::PortsSection(home, {{2, device.string()}});
+        context = MakeAppContext(ProgramDirsAt(home));
+        form = std::make_unique<TMainForm>(context, test::PortsIn(home, {{2, device.string()}}));
+        // Archive names without their one-second waits.
+        names.Now = test::LocalPoint(2024, 3, 15, 18, 30, 0, 250);
+        form->Reporting().Clock = names.Clock();
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        if (simulator)
+            simulator->Stop();
+        fs::remove_all(home);
+    }
+
+    void StartRegister(int receipts)
+    {
+        simulator = std::make_unique<sim::RegisterSimulator>();
+        sim::InstallRegister(*simulator);
+        std::string error;
+        ASSERT_TRUE(simulator->Start(device, error)) << error;
+        simulator->WithState([&](sim::RegisterState& state) {
+            sim::SeedSampleItems(state);
+            return sim::RingUpReceipts(state, receipts, 7);
+        });
+    }
+
+    // A stored daily report and a list of the kind naming it under the ids given.
+    fs::path StoreReport(const char* listFile, const std::vector<std::pair<int, fs::path>>& entries,
+                         const std::vector<std::uint8_t>& bytes = test::SampleDailyReport().Bytes())
+    {
+        const fs::path file = home / "duFile" / "20240315" / "upXRpt_240315_130559.hex";
+        fs::create_directories(file.parent_path());
+        test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+        std::string list = kListHeader;
+        for (const auto& [id, path] : entries)
+            list += std::to_string(id) + "\t1\t" + (path.empty() ? file : path).string() + "\t\t\t\r\n";
+        test::WriteFile(home / "Data" / listFile, list);
+        return file;
+    }
+
+    TReportFrame* Open(const char* menuName, ReportKind kind)
+    {
+        form->Action(menuName)->trigger();
+        return form->ReportFrame(kind);
+    }
+
+    // The ids the list grid shows, top to bottom.
+    static std::vector<qlonglong> ShownIds(TReportFrame& frame)
+    {
+        std::vector<qlonglong> ids;
+        QAbstractItemModel* model = frame.ListGrid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids.push_back(model->index(row, ReportListModel::RecvId).data().toLongLong());
+        return ids;
+    }
+
+    static void ClickRow(TReportFrame& frame, int row)
+    {
+        QTableView* grid = frame.ListGrid();
+        const QRect cell = grid->visualRect(grid->model()->index(row, ReportListModel::RecvFile));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    static bool PageHolds(ReportPageView& view, const std::string& text)
+    {
+        for (const PageStep& step : view.Page().Steps)
+            if (step.Text == text)
+                return true;
+        return false;
+    }
+
+    fs::path home;
+    fs::path device;
+    AppContext context;
+    test::FakeReportClock names;
+    std::unique_ptr<sim::RegisterSimulator> simulator;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(ReportFrames, EachMenuCommandOpensItsFrameOverTheGrids)
+{
+    struct Case {
+        const char* Menu;
+        ReportKind Kind;
+        const char* Title;
+        const char* FrameName;
+        const char* Content; // the content's widget
+        int Rows, Columns;   // of an item grid
+    };
+    const Case cases[] = {
+        {"mnuPLURpt", ReportKind::XPluRpt, "PLU report", "frmXPLURpt", "PLUGrid", 3000, 8},
+        {"mnuDeptRpt", ReportKind::DepRpt, "Department report", "frmDepRpt", "DeptmentGrid", 8, 7},
+        {"mnuRecyRpt", ReportKind::RecyRpt, "Recycling report", "frmRecyRpt", "RecyGrid", 50, 7},
+        {"mnuDailyRpt", ReportKind::XRpt, "Daily report", "frmXRpt", "pbCnt", 0, 0},
+        {"mnuClerkRpt", ReportKind::ClerkRpt, "Cashier report", "frmClerkRpt", "pbCnt", 0, 0},
+        {"mnuCashRpt", ReportKind::DrawerRpt, "Cash report", "frmCashRpt", "pbCnt", 0, 0},
+    };
+    EXPECT_EQ(form->DataArea()->sizes().value(1), 0) << "the report panel starts collapsed";
+    StoreReport("DepRpt.txt", {{4, {}}, {9, {}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Menu);
+        TReportFrame* frame = Open(c.Menu, c.Kind);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->objectName(), c.FrameName);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(form->ReportTitle()->text(), c.Title);
+        EXPECT_EQ(form->DataArea()->sizes().value(0), 0) << "the panel covers the item grids";
+        EXPECT_GT(form->DataArea()->sizes().value(1), 600);
+
+        for (const char* name : {"btnShow", "btnDelete", "btnShowSelect", "btnUpload", "Label1", "Label2", "lblFile",
+                                 "dxDBGrid1", c.Content})
+            EXPECT_NE(frame->findChild<QWidget*>(name), nullptr) << name;
+        EXPECT_EQ(frame->ShowButton()->text(), "Show");
+        EXPECT_EQ(frame->ShowSelectButton()->text(), "Show selected report");
+        EXPECT_EQ(frame->findChild<QLabel*>("Label1")->text(), "Receive file list");
+        EXPECT_EQ(frame->findChild<QLabel*>("Label2")->text(), "Content");
+        QTableView* grid = frame->ListGrid();
+        QStringList shownColumns;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            if (!grid->isColumnHidden(column))
+                shownColumns << grid->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(shownColumns, (QStringList{"Report ID", "File name"}));
+        EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+        const bool page = c.Rows == 0;
+        EXPECT_EQ(frame->PrintButton() != nullptr, page);
+        if (page) {
+            auto* pageFrame = qobject_cast<TPageReportFrame*>(frame);
+            ASSERT_NE(pageFrame, nullptr);
+            EXPECT_EQ(pageFrame->PaintBox()->geometry(), QRect(10, 10, 450, 2000));
+            EXPECT_EQ(pageFrame->PaintBox()->parentWidget()->parentWidget()->parentWidget()->objectName(), "ScrollBox1");
+            EXPECT_FALSE(pageFrame->SummaryPanel()->isVisible());
+            EXPECT_FALSE(pageFrame->PaintBox()->Loaded());
+        } else {
+            auto* items = frame->findChild<ItemGridView*>(c.Content);
+            EXPECT_EQ(items->model()->rowCount(), c.Rows);
+            EXPECT_EQ(items->model()->columnCount(), c.Columns);
+        }
+        test::SaveScreenshot(*form, QString("report-frame-") + c.FrameName);
+    }
+    // The department list was read from its file; a frame is made once.
+    EXPECT_EQ(ShownIds(*form->ReportFrame(ReportKind::DepRpt)), (std::vector<qlonglong>{4, 9}));
+    TReportFrame* daily = form->ReportFrame(ReportKind::XRpt);
+    EXPECT_EQ(Open("mnuDailyRpt", ReportKind::XRpt), daily);
+    EXPECT_FALSE(form->ReportFrame(ReportKind::DepRpt)->isVisible()) << "one frame at a time";
+}
+
+TEST_F(ReportFrames, ShowPaintsTheCurrentEntryAlsoWhenSortedAndDeleteKeepsTheFile)
+{
+    const fs::path file = StoreReport("XRpt.txt", {{4, home / "gone.hex"}, {9, {}}});
+    auto* frame = qobject_cast<TPageReportFrame*>(Open("mnuDailyRpt", ReportKind::XRpt));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ShownIds(*frame), (std::vector<qlonglong>{4, 9}));
+
+    // A click on the header sorts by it; the row clicked is the one shown.
+    QHeaderView* header = frame->ListGrid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    if (ShownIds(*frame).front() != 9)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    ASSERT_EQ(ShownIds(*frame), (std::vector<qlonglong>{9, 4}));
+    // Several rows may be selected; they are named as entries of the list, in the grid's order.
+    ClickRow(*frame, 0);
+    QTest::mouseClick(frame->ListGrid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      frame->ListGrid()->visualRect(frame->ListGrid()->model()->index(1, 2)).center());
+    EXPECT_EQ(frame->SelectedEntries(), (std::vector<int>{1, 0}));
+    ClickRow(*frame, 0);
+    EXPECT_EQ(frame->SelectedEntries(), (std::vector<int>{1}));
+    MessageBoxes boxes;
+    QTest::mouseClick(frame->ShowButton(), Qt::LeftButton);
+    EXPECT_TRUE(boxes.Seen.empty());
+    ASSERT_TRUE(frame->PaintBox()->Loaded());
+    EXPECT_TRUE(PageHolds(*frame->PaintBox(), "REPORT X"));
+    EXPECT_EQ(frame->FileLabel()->text(), QString::fromStdString("9  " + file.string()));
+    test::SaveScreenshot(*form, "report-daily-shown");
+
+    // Delete asks; No keeps the entry, Yes removes it and writes the list; the file stays.
+    boxes.Answer(QMessageBox::No);
+    QTest::mouseClick(frame->DeleteButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "Are you sure you want to delete this record");
+    EXPECT_EQ(boxes.Seen[0].Title, "Comfirm");
+    EXPECT_EQ(ShownIds(*frame).size(), 2u);
+    boxes.Answer(QMessageBox::Yes);
+    QTest::mouseClick(frame->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(ShownIds(*frame), (std::vector<qlonglong>{4}));
+    EXPECT_EQ(test::ReadFile(home / "Data" / "XRpt.txt"),
+              kListHeader + "4\t1\t" + (home / "gone.hex").string() + "\t\t\t\r\n");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(frame->PaintBox()->Loaded()) << "the view keeps what it showed";
+}
+
+TEST_F(ReportFrames, AMissingFileIsNamedVerbatimAndAnEmptyListDoesNothing)
+{
+    const fs::path gone = home / "%s %n %x <b>dir" / "upCRpt_240315_130559.hex";
+    StoreReport("ClerkRpt.txt", {{1, gone}});
+    TReportFrame* frame = Open("mnuClerkRpt", ReportKind::ClerkRpt);
+    MessageBoxes boxes;
+    // A double click on the list is Show.
+    const QPoint cell = frame->ListGrid()->visualRect(frame->ListGrid()->model()->index(0, 2)).center();
+    QTest::mousePress(frame->ListGrid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(frame->ListGrid()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromStdString("File " + gone.string() + " not exists"));
+    EXPECT_EQ(boxes.Seen[0].Title, "Information");
+    EXPECT_TRUE(boxes.Seen[0].Plain);
+    EXPECT_TRUE(frame->FileLabel()->text().isEmpty());
+
+    TReportFrame* cash = Open("mnuCashRpt", ReportKind::DrawerRpt);
+    for (QPushButton* button : {cash->ShowButton(), cash->DeleteButton(), cash->PrintButton()})
+        QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(boxes.Seen.size(), 1u) << "an empty list makes Show, Delete and Print do nothing";
+}
+
+TEST_F(ReportFrames, UploadAgainstTheRegisterListsTheReportAndShowsIt)
+{
+    StartRegister(12);
+    auto* clerk = qobject_cast<TPageReportFrame*>(Open("mnuClerkRpt", ReportKind::ClerkRpt));
+    MessageBoxes boxes;
+    QTest::mouseClick(clerk->UploadButton(), Qt::LeftButton);
+    EXPECT_TRUE(boxes.Seen.empty());
+    ASSERT_EQ(ShownIds(*clerk), (std::vector<qlonglong>{1}));
+    const ReportEntry& entry = *clerk->List().CurrentEntry();
+    EXPECT_EQ(fs::path(entry.RecvFile).filename().string().substr(0, 7), "upCRpt_");
+    EXPECT_EQ(fs::file_size(entry.RecvFile), 512u);
+    EXPECT_EQ(clerk->ListGrid()->selectionModel()->currentIndex().row(), 0) << "the new entry is current";
+    EXPECT_FALSE(clerk->PaintBox()->Loaded()) << "the view is not refreshed";
+    QTest::mouseClick(clerk->ShowButton(), Qt::LeftButton);
+    ASSERT_TRUE(clerk->PaintBox()->Loaded());
+    EXPECT_TRUE(PageHolds(*clerk->PaintBox(), "CLERK REPORT"));
+    test::SaveScreenshot(*form, "report-cashier-uploaded");
+
+    auto* cash = qobject_cast<TPageReportFrame*>(Open("mnuCashRpt", ReportKind::DrawerRpt));
+    QTest::mouseClick(cash->UploadButton(), Qt::LeftButton);
+    QTest::mouseClick(cash->ShowButton(), Qt::LeftButton);
+    ASSERT_TRUE(cash->PaintBox()->Loaded());
+    EXPECT_TRUE(PageHolds(*cash->PaintBox(), "CASH IN DRAWER REPORT"));
+    EXPECT_EQ(test::ReadFile(home / "Test.hex"), test::ReadFile(cash->List().CurrentEntry()->RecvFile));
+    test::SaveScreenshot(*form, "report-cash-uploaded");
+
+    // Upload all report: one more of every kind, the open frames show them.
+    Open("mnuPLURpt", ReportKind::XPluRpt);
+    form->Action("mnuUploadallRpt")->trigger();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "Upload all report OK");
+    EXPECT_EQ(ShownIds(*clerk), (std::vector<qlonglong>{1, 2}));
+    EXPECT_EQ(ShownIds(*form->ReportFrame(ReportKind::XPluRpt)), (std::vector<qlonglong>{1}));
+    EXPECT_TRUE(test::ReadFile(home / "Data" / "XPLURpt.txt").find("upXPLU_") != std::string::npos);
+}
+
+TEST_F(ReportFrames, PrintWithoutAPrinterOffersAPdfFileAndOpensIt)
+{
+    StoreReport("XRpt.txt", {{1, {}}});
+    auto* frame = qobject_cast<TPageReportFrame*>(Open("mnuDailyRpt", ReportKind::XRpt));
+    const fs::path pdf = home / "daily.pdf";
+    std::vector<QString> opened;
+    int asked = 0;
+    frame->SetPrintHooks({[] { return false; },
+                          [](const PageLayout&, std::string& error) {
+                              error = "no printer";
+                              return false;
+                          },
+                          [&](const QString& suggested) {
+                              ++asked;
+                              EXPECT_TRUE(suggested.endsWith("/upXRpt_240315_130559.pdf")) << suggested.toStdString();
+                              return QString::fromStdString(pdf.string());
+                          },
+                          [&](const QString& file) {
+                              opened.push_back(file);
+                              return opened.size() == 1;
+                          }});
+    MessageBoxes boxes;
+    boxes.Answer(QMessageBox::No);
+    QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "No printer is set up. Print to a PDF file instead?");
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(frame->PaintBox()->Loaded()) << "Print shows the report first";
+
+    boxes.Answer(QMessageBox::Yes);
+    QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.Seen.size(), 2u);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toStdString(), pdf.string());
+    EXPECT_TRUE(test::ReadFile(pdf).starts_with("%PDF"));
+    // Without a program to show it, the user is told where the printout is.
+    boxes.Answer(QMessageBox::Yes);
+    QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 4u);
+    EXPECT_EQ(boxes.Seen[3].Text, QString::fromStdString("No program to show PDF files was found. The printout is in " +
+                                                         pdf.string()));
+    if (const QString shots = qEnvironmentVariable("PLUM_SCREENSHOT_DIR"); !shots.isEmpty())
+        fs::copy_file(pdf, shots.toStdString() + "/report-frame-printout.pdf", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ReportFrames, AFieldThatDoesNotDecodeIsAMessage)
+{
+    std::vector<std::uint8_t> bytes = test::SampleDailyReport().Bytes();
+    bytes[282] = 0x0C; // a hexadecimal digit in the net sales
+    const fs::path file = StoreReport("DrawerRpt.txt", {{1, {}}}, bytes);
+    auto* frame = qobject_cast<TPageReportFrame*>(Open("mnuCashRpt", ReportKind::DrawerRpt));
+    MessageBoxes boxes;
+    QTest::mouseClick(frame->ShowButton(), Qt::LeftButton);
+    QTest::mouseClick(frame->PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 2u) << "Show, and Print's own Show, each say it; nothing is printed";
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromStdString("not a decimal field at byte 282 of " + file.string()));
+    EXPECT_FALSE(frame->PaintBox()->Loaded());
+}
+
+} // namespace
+} // namespace plu
