@@ -36,8 +36,15 @@ std::vector<Entry> Entries()
             entries.push_back({command.Name, command.Usage});
             continue;
         }
-        for (const auto& sub : command.Subcommands())
-            entries.push_back({std::string(command.Name) + " " + sub.Name, sub.Usage});
+        for (const auto& sub : command.Subcommands()) {
+            std::string name = std::string(command.Name) + " " + sub.Name;
+            // A subcommand registered with two usages is one entry of two lines.
+            auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.Name == name; });
+            if (same != entries.end())
+                same->Synopsis += "\n" + name + " " + sub.Usage;
+            else
+                entries.push_back({std::move(name), sub.Usage});
+        }
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return CommandRank(a.Name) < CommandRank(b.Name); });
