@@ -77,6 +77,17 @@ void EndDemoOnSignals(const std::filesystem::path& link, QApplication& app)
     }
 }
 
+void PrintHelp()
+{
+    std::printf("usage: plumanager [--home DIR] [--demo [--sell N]]\n"
+                "\n"
+                "  --home DIR   use DIR as the program directory (SYSTEM.CFG, plumanager.LNG, Data, duFile, Temp)\n"
+                "  --demo       a simulated register answers on the configured port, for this run only\n"
+                "  --sell N     the demo register rings up N receipts at start (default 20)\n"
+                "  --version    print the version and exit\n"
+                "  --help       print this help and exit\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +113,10 @@ int main(int argc, char** argv)
             }
             demoReceipts = static_cast<int>(count);
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: plumanager [--home DIR] [--demo [--sell N]]\n");
+            PrintHelp();
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("plumanager %s\n", PLUM_VERSION);
             return 0;
         } else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) {
             std::fprintf(stderr, "plumanager: unknown option '%s'\n", argv[i]);

@@ -2,6 +2,7 @@
 
 #include "items/ItemTableOps.h"
 #include "shell/CodePage.h"
+#include "shell/CsvWriter.h"
 #include "shell/Locale.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 namespace plu {
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The recycling grid's totals are shown with decimals although its key filter
@@ -34,33 +34,6 @@ int ItemCount(GridKind kind)
 
 // Table (or recycling grid) column of key index k; -1 for "no".
 int ColumnOfKey(GridKind kind, int k) { return kind == GridKind::Recy ? k - 1 : (k == 0 ? -1 : k); }
-
-void AppendField(std::string& out, const std::string& text, char separator)
-{
-    const bool quote = text.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string::npos
-                       || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator)
-{
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out.push_back(separator);
-        AppendField(out, fields[i], separator);
-    }
-    out += kLineEnd;
-}
 
 std::string CodePointName(char32_t cp)
 {
@@ -136,8 +109,6 @@ const std::vector<std::string>& CsvColumnKeys(GridKind kind)
     return kind == GridKind::Plu ? plu : kind == GridKind::Dept ? dept : recy;
 }
 
-char CsvListSeparator() { return DecimalSeparator() == ',' ? ';' : ','; }
-
 std::string CsvError::Text() const
 {
     std::string text = "line " + std::to_string(Line);
@@ -148,13 +119,13 @@ std::string CsvError::Text() const
 
 std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& codePage)
 {
-    return ExportCsv(kind, tables, codePage, CsvListSeparator());
+    return ExportCsv(kind, tables, codePage, ListSeparator());
 }
 
 std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& codePage, char separator)
 {
     std::string out;
-    AppendRecord(out, CsvColumnKeys(kind), separator);
+    AppendCsvRecord(out, CsvColumnKeys(kind), separator);
     std::vector<std::string> fields;
     if (kind == GridKind::Recy) {
         CellTable grid = MakeRecyGrid();
@@ -163,7 +134,7 @@ std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& c
             fields.assign(1, std::to_string(row));
             for (int col = 0; col < grid.ColCount(); ++col)
                 fields.push_back(codePage.ToUtf8(grid.Cell(col, row)));
-            AppendRecord(out, fields, separator);
+            AppendCsvRecord(out, fields, separator);
         }
         return out;
     }
@@ -174,7 +145,7 @@ std::string ExportCsv(GridKind kind, const ItemTables& tables, const CodePage& c
         fields.assign(1, std::to_string(row));
         for (int col = 1; col < table.ColCount(); ++col)
             fields.push_back(codePage.ToUtf8(table.Cell(col, row)));
-        AppendRecord(out, fields, separator);
+        AppendCsvRecord(out, fields, separator);
     }
     return out;
 }
@@ -285,7 +256,7 @@ CsvImportResult ImportCsv(GridKind kind, std::string_view csv, const CodePage& c
     // The keys hold neither separator, so the header line tells which one is used.
     const std::string_view firstLine = csv.substr(0, csv.find_first_of("\r\n"));
     const std::size_t at = firstLine.find_first_of(";,");
-    result.Separator = at == std::string_view::npos ? CsvListSeparator() : firstLine[at];
+    result.Separator = at == std::string_view::npos ? ListSeparator() : firstLine[at];
     const char fileDecimal = result.Separator == ';' ? ',' : '.';
 
     std::vector<CsvRecord> records;

@@ -4,7 +4,8 @@
 // with the item's number in column "no".
 //
 // The list separator goes with the decimal separator: ";" where numbers are
-// written with ",", otherwise ",". An import finds the separator in the header
+// written with ",", otherwise "," (ListSeparator, shell/CsvWriter.h, which
+// also writes the records). An import finds the separator in the header
 // line and reads the numbers with the decimal separator that goes with it.
 //
 // An import passes every cell through the grids' own rules, the key filter and
@@ -28,8 +29,6 @@ class CodePage;
 // department: no,name,limitation,tax,flag,price,quantity,total
 // recycling: no,plu,price,barcode,sold_quantity,sold_total,returned_quantity,returned_total
 const std::vector<std::string>& CsvColumnKeys(GridKind kind);
-// The list separator of the locale in force: ';' when the decimal separator is ','.
-char CsvListSeparator();
 
 // The table as UTF-8 CSV, lines ended by CR LF. The PLU and department tables
 // give one record per item with a name, in item order (what the item file

@@ -33,6 +33,21 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string LowerName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = Lower(c);
+    return lower;
+}
+
+// The index key of a key line: its section's number, a separator no name can
+// hold (names end at a line break), and the key in lower case.
+std::string EntryIndexKey(std::size_t section, std::string_view key)
+{
+    return std::to_string(section) + '\n' + LowerName(Trim(key));
+}
+
 // Splits text into lines at LF, CR LF or a lone CR.
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -159,6 +174,10 @@ IniText::IniText(std::string_view text)
         if (auto keyLine = ParseKeyLine(line))
             m_entries.push_back({m_sections.size() - 1, std::string(keyLine->key), CleanValue(keyLine->value)});
     }
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        m_firstSection.emplace(LowerName(m_sections[i]), i);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_firstEntry.emplace(EntryIndexKey(m_entries[i].section, m_entries[i].key), i);
 }
 
 std::optional<std::string> IniText::Find(std::string_view section, std::string_view key) const
@@ -166,15 +185,22 @@ std::optional<std::string> IniText::Find(std::string_view section, std::string_v
     section = Trim(section);
     key = Trim(key);
     // Only the first section of that name is searched, as the profile functions do.
-    auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                              [&](const std::string& name) { return SameName(name, section); });
-    if (found == m_sections.end())
+    auto found = m_firstSection.find(LowerName(section));
+    if (found == m_firstSection.end())
         return std::nullopt;
-    const std::size_t index = static_cast<std::size_t>(found - m_sections.begin());
+    auto entry = m_firstEntry.find(EntryIndexKey(found->second, key));
+    if (entry == m_firstEntry.end())
+        return std::nullopt;
+    return m_entries[entry->second].value;
+}
+
+std::vector<IniKey> IniText::Keys() const
+{
+    std::vector<IniKey> keys;
+    keys.reserve(m_entries.size());
     for (const auto& entry : m_entries)
-        if (entry.section == index && SameName(entry.key, key))
-            return entry.value;
-    return std::nullopt;
+        keys.push_back({m_sections[entry.section], entry.key});
+    return keys;
 }
 
 std::string ReadIniFileText(const std::filesystem::path& path)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plu {
@@ -57,10 +58,17 @@ private:
 
 // Parses INI text held in memory; the language file reader uses it too. A
 // UTF-8 byte-order mark at the start is skipped.
+struct IniKey {
+    std::string Section;
+    std::string Key;
+};
+
 class IniText {
 public:
-    explicit IniText(std::string_view text);
+    explicit IniText(std::string_view text = {});
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // Every key line in file order, with the name of its section as written.
+    std::vector<IniKey> Keys() const;
 
 private:
     struct Entry {
@@ -70,6 +78,11 @@ private:
     };
     std::vector<std::string> m_sections;
     std::vector<Entry> m_entries;
+    // Lookups by lower-case name, so a file of many keys (the language file is
+    // asked for every text) is searched once, not per key: the first section of
+    // each name, and the first entry of each key in that section.
+    std::unordered_map<std::string, std::size_t> m_firstSection;
+    std::unordered_map<std::string, std::size_t> m_firstEntry; // section index + '\n' + key
 };
 
 // Loads a file for IniText; a missing, unreadable or oversized file, and

@@ -32,9 +32,15 @@ ProgramDirs ResolveProgramDirs(const std::optional<std::filesystem::path>& home)
         std::filesystem::create_directories(*home, ec);
         return ProgramDirsAt(std::filesystem::absolute(*home, ec));
     }
-    auto exeDir = ExecutableDir();
-    if (::access(exeDir.c_str(), W_OK) == 0)
-        return ProgramDirsAt(exeDir);
+    return ProgramDirsAt(DefaultProgramDir(ExecutableDir()));
+}
+
+std::filesystem::path DefaultProgramDir(const std::filesystem::path& exeDir)
+{
+    std::error_code ec;
+    const bool installed = std::filesystem::is_directory(exeDir.parent_path() / "share" / "plumanager", ec);
+    if (!installed && ::access(exeDir.c_str(), W_OK) == 0)
+        return exeDir;
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
         base = xdg;
@@ -44,7 +50,7 @@ ProgramDirs ResolveProgramDirs(const std::optional<std::filesystem::path>& home)
         base = std::filesystem::temp_directory_path(ec);
     auto dir = base / "plumanager";
     std::filesystem::create_directories(dir, ec);
-    return ProgramDirsAt(dir);
+    return dir;
 }
 
 std::string CheckHomeDir(const std::filesystem::path& home)

@@ -21,10 +21,15 @@ struct ProgramDirs {
 // The directory of the running executable (from /proc/self/exe).
 std::filesystem::path ExecutableDir();
 
-// The program directory: home when given (--home DIR), otherwise the
-// executable's directory, or $XDG_DATA_HOME/plumanager (~/.local/share/plumanager)
-// when the executable's directory is not writable.
+// The program directory: home when given (--home DIR), otherwise
+// DefaultProgramDir(ExecutableDir()).
 ProgramDirs ResolveProgramDirs(const std::optional<std::filesystem::path>& home);
+// The executable's directory, or $XDG_DATA_HOME/plumanager (~/.local/share/plumanager)
+// when that directory is not writable or the program is installed (its files
+// stand in ../share/plumanager beside bin/, as under /usr): an installed
+// program never keeps its files among the system's programs, also for root.
+// The directory returned is created when missing.
+std::filesystem::path DefaultProgramDir(const std::filesystem::path& exeDir);
 // Why home cannot be the program directory: "" when it can (it may not exist
 // yet: it is created), a message for an empty name or a path that is taken by
 // something other than a directory. Both are bad usage, not silent fall-backs.

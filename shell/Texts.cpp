@@ -2,6 +2,13 @@
 
 namespace plu {
 
+const std::string& Texts::GridText(int key) const
+{
+    static const std::string kNone;
+    auto found = GridTexts.find(key);
+    return found == GridTexts.end() ? kNone : found->second;
+}
+
 std::string QuoteRawText(std::string_view raw, std::size_t width)
 {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -4,6 +4,7 @@
 // one of them reads it here each time.
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,36 @@ struct Texts {
     // caption the summary table's fields (empty: the field's name is shown).
     std::string UploadAllReportOk = "Upload all report OK";
     std::array<std::string, 28> SummaryCaptions{};
+
+    // Section "cxGrid", keys 30101..30497: the summary grid's own texts, by key.
+    // Only these keys have a text in the grid; the file's other grid keys are
+    // accepted and ignored (shell/TextTable.h lists them all).
+    std::map<int, std::string> GridTexts{
+        {30101, "<No data to display>"},
+        {30109, "Drag a column header here to group by that column"},
+        // The column header's menu.
+        {30200, "Sort ascending"},
+        {30201, "Sort descending"},
+        {30202, "Clear sorting"},
+        {30203, "Group by this column"},
+        {30204, "Remove from grouping"},
+        {30205, "Group by box"},
+        // The footer's summary names.
+        {30216, "Sum"},
+        {30217, "Min"},
+        {30218, "Max"},
+        {30219, "Count"},
+        {30220, "Average"},
+        {30221, "None"},
+        // Filter and editor texts, for a grid that offers filtering and editing.
+        {30300, "equals"},
+        {30334, "contains"},
+        {30336, "(All)"},
+        {30372, "Filter builder"},
+        {30405, "Invalid input value. Use escape key to abandon changes"},
+    };
+    // The grid text of key, or "" when the grid has none.
+    const std::string& GridText(int key) const;
 
     // Sections "DownloadItem Tips" and "UploadItem Tips": the names of the data kinds.
     std::array<std::string, 3> DownloadKindNames{"PLU", "department", "recycling"};

@@ -24,7 +24,8 @@ int RunReport(Env& env)
         return UsageError("report needs a subcommand: " + [] {
             std::string names;
             for (const auto& sub : ReportSubcommands())
-                names += (names.empty() ? "" : ", ") + std::string(sub.Name);
+                if (names.find(sub.Name) == std::string::npos) // a name with two usage lines once
+                    names += (names.empty() ? "" : ", ") + std::string(sub.Name);
             return names;
         }());
     const auto& subs = ReportSubcommands();

@@ -38,12 +38,18 @@ bool LocaleIsUtf8()
 
 void ConsoleUserInterface::PrintLine(const std::string& text) const
 {
-    // Message texts may carry CR LF line breaks; the terminal wants LF.
+    // Message texts may carry CR LF line breaks; the terminal wants LF. Any
+    // other control character (a lone CR, ESC, a C1 control of the code page)
+    // could move the cursor or drive the terminal: the texts come from files
+    // (the language file, item names), so each is shown as '?'.
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
-        line += text[i];
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool control = byte < 0x20 || byte == 0x7f ||
+                             (m_codes && byte >= 0x80 && m_codes->CodePointOf(byte) >= 0x80 && m_codes->CodePointOf(byte) < 0xa0);
+        line += control && text[i] != '\n' && text[i] != '\t' ? '?' : text[i];
     }
     std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
     std::fflush(stderr);

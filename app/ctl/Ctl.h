@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plu::ctl {
@@ -59,6 +60,12 @@ bool RegisterCommand(const Command& command);
 const std::vector<Command>& Commands();
 
 int UsageError(const std::string& message);
+
+// The index of --help and the man page: the one-line summary of a command
+// ("test") or subcommand ("report list"), null for one without a line, and its
+// place in the list (commands without a line last).
+const char* CommandSummary(std::string_view name);
+std::size_t CommandRank(std::string_view name);
 
 // Small argument helpers: "--name VALUE" and "--flag" anywhere in Args.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);

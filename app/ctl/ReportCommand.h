@@ -1,7 +1,7 @@
 #pragma once
-// plumctl report: one subcommand per file (upload, list and delete in
-// CmdReport.cpp; show, print and summary beside them), each registered with
-// PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
+// plumctl report: one subcommand per file (upload, list, delete and the show
+// dispatcher in CmdReport.cpp; print and summary beside them), each registered
+// with PLUMCTL_REPORT_SUBCOMMAND. The report command takes the subcommand's name
 // and hands it the rest of the arguments in Env::Args.
 //
 // `show` (CmdReportShow.cpp) finds the entry and its file, then hands it to the
@@ -49,7 +49,9 @@ std::optional<ReportToShow> TakeReportEntry(ReportSession& session, ReportKind k
 
 // Prints what the kind's frame shows for the entry (whose file exists) and
 // returns the exit status.
-using ReportShowFunction = int (*)(Env& env, ReportSession& session, ReportKind kind, const ReportToShow& report);
+// csvFile is set only for the kinds shown as a table (--csv FILE).
+using ReportShowFunction = int (*)(Env& env, ReportSession& session, ReportKind kind, const ReportToShow& report,
+                                   const std::optional<std::string>& csvFile);
 bool RegisterReportShow(ReportKind kind, ReportShowFunction show);
 // nullptr for a kind without one.
 ReportShowFunction ReportShowOf(ReportKind kind);

@@ -3,6 +3,7 @@
 #include "app/ctl/Ctl.h"
 #include "link/PortNames.h"
 #include "shell/AtomicFile.h"
+#include "shell/LanguageFile.h"
 #include "shell/Locale.h"
 
 #include <algorithm>
@@ -21,27 +22,76 @@ std::vector<Command>& Table()
     return table;
 }
 
-// One line per command, or per subcommand of a command made of them.
-void PrintUsage(std::FILE* out, const char* indent, const Command& command)
+struct Entry {
+    std::string Name;     // "test", "report list"
+    std::string Synopsis; // the usage lines, without "plumctl [--home DIR] "
+};
+
+// Every command and subcommand in index order.
+std::vector<Entry> Entries()
 {
-    if (!command.Subcommands) {
-        std::fprintf(out, "%splumctl [--home DIR] %s %s\n", indent, command.Name, command.Usage);
-        return;
+    std::vector<Entry> entries;
+    for (const auto& command : Commands()) {
+        if (!command.Subcommands) {
+            entries.push_back({command.Name, command.Usage});
+            continue;
+        }
+        for (const auto& sub : command.Subcommands()) {
+            std::string name = std::string(command.Name) + " " + sub.Name;
+            // A subcommand registered with two usages is one entry of two lines.
+            auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.Name == name; });
+            if (same != entries.end())
+                same->Synopsis += "\n" + name + " " + sub.Usage;
+            else
+                entries.push_back({std::move(name), sub.Usage});
+        }
     }
-    for (const auto& sub : command.Subcommands())
-        std::fprintf(out, "%splumctl [--home DIR] %s %s %s\n", indent, command.Name, sub.Name, sub.Usage);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CommandRank(a.Name) < CommandRank(b.Name); });
+    return entries;
+}
+
+// "NAME USAGE", one line per usage line (a usage may hold several, split at "\n").
+void PrintSynopsis(std::FILE* out, const Entry& entry)
+{
+    std::string usage = entry.Synopsis;
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= usage.size()) {
+        const std::size_t end = std::min(usage.find('\n', start), usage.size());
+        std::string line = usage.substr(start, end - start);
+        // Continuation lines carry their own "plumctl [--home DIR] ..." prefix.
+        const std::string prefix = "plumctl [--home DIR] ";
+        const auto at = line.find(prefix);
+        if (!first && at != std::string::npos)
+            line = line.substr(at + prefix.size());
+        else if (first)
+            line = entry.Name + (line.empty() ? "" : " " + line);
+        std::fprintf(out, "  plumctl [--home DIR] %s\n", line.c_str());
+        first = false;
+        start = end + 1;
+    }
 }
 
 void PrintHelp(std::FILE* out)
 {
-    std::fprintf(out, "usage: plumctl [--home DIR] COMMAND [ARGS]\n\ncommands:\n");
-    auto commands = Commands();
-    for (const auto& command : commands)
-        PrintUsage(out, "  ", command);
+    std::fprintf(out, "usage: plumctl [--home DIR] COMMAND [ARGS]\n"
+                      "       plumctl --help | --version\n\ncommands:\n");
+    const auto entries = Entries();
+    for (const auto& entry : entries) {
+        const char* summary = CommandSummary(entry.Name);
+        std::fprintf(out, "  %-15s %s\n", entry.Name.c_str(), summary ? summary : "");
+    }
+    std::fprintf(out, "\nsynopsis:\n");
+    for (const auto& entry : entries)
+        PrintSynopsis(out, entry);
     std::fprintf(out,
-                 "\n--home DIR   use DIR as the program directory (SYSTEM.CFG, DEBUG.LOG, Data, duFile, Temp)\n"
-                 "download     sends the item file set FILE, or with --empty empty tables (which clears the\n"
-                 "             register's range); download parameters sends the block from SYSTEM.CFG\n"
+                 "\noptions:\n"
+                 "  --home DIR   use DIR as the program directory (SYSTEM.CFG, plumanager.LNG, DEBUG.LOG, Data, duFile, Temp)\n"
+                 "  --help       print this help; after a command: that command's usage\n"
+                 "  --version    print the version\n"
+                 "\n"
+                 "Progress and messages go to stderr, data to stdout.\n"
                  "exit status: 0 success, 1 the command failed, 2 bad usage, 130 cancelled by Ctrl+C\n");
 }
 
@@ -109,6 +159,10 @@ int main(int argc, char** argv)
         PrintHelp(stdout);
         return kExitOk;
     }
+    if (args[0] == "--version") {
+        std::printf("plumctl %s\n", PLUM_VERSION);
+        return kExitOk;
+    }
     std::optional<std::filesystem::path> home;
     if (args[0] == "--home") {
         if (args.size() < 2)
@@ -133,10 +187,14 @@ int main(int argc, char** argv)
         Env env;
         env.Context = plu::MakeAppContext(plu::ResolveProgramDirs(home));
         env.Ui.SetCodePage(&env.Context.Codes);
+        // The language file's words, so progress lines and messages read as in the window.
+        plu::LoadLanguage(env.Context);
         env.Args.assign(args.begin() + 1, args.end());
         if (std::find(env.Args.begin(), env.Args.end(), "--help") != env.Args.end()) {
             std::printf("usage:\n");
-            PrintUsage(stdout, "  ", *command);
+            for (const auto& entry : Entries())
+                if (entry.Name == command->Name || entry.Name.rfind(std::string(command->Name) + " ", 0) == 0)
+                    PrintSynopsis(stdout, entry);
             return kExitOk;
         }
         if (!env.Context.ConfigWarning.empty())

@@ -8,11 +8,14 @@
 #include "link/ui/DataDlg.h"
 #include "link/ui/DetectPortDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "items/ui/TRecyForm.h"
+#include "shell/LanguageFile.h"
 #include "reports/ReportCommands.h"
 #include "reports/ui/ReportFrames.h"
 #include "reports/ui/TReportFrame.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/WindowTexts.h"
 #include "transfer/DownloadPreview.h"
 #include "transfer/ItemTableChecks.h"
 #include "transfer/TransferCommands.h"
@@ -197,9 +200,13 @@ void TMainForm::CreateActions()
     connect(aboutItem, &QAction::triggered, this, &TMainForm::AboutItemClick);
 
     // Toolbar buttons share the menu items' commands; the hint is the tool tip.
-    auto button = [&](const QString& name, const QString& hint, QStyle::StandardPixmap icon, const QString& twin) {
-        auto* action = AddAction(name, hint);
+    // A button's caption is not shown (the toolbar shows glyphs); its hint is the
+    // tool tip and the status bar's text.
+    auto button = [&](const QString& name, const QString& caption, const QString& hint, QStyle::StandardPixmap icon,
+                      const QString& twin) {
+        auto* action = AddAction(name, caption);
         action->setToolTip(hint);
+        action->setStatusTip(hint);
         action->setIcon(style()->standardIcon(icon));
         if (!twin.isEmpty()) {
             QAction* item = Action(twin);
@@ -210,44 +217,52 @@ void TMainForm::CreateActions()
         }
         return action;
     };
-    button("NewBtn", tr("New"), QStyle::SP_FileIcon, "NewItem");
-    button("OpenBtn", tr("Open"), QStyle::SP_DialogOpenButton, "OpenItem");
-    button("SaveBtn", tr("Save"), QStyle::SP_DialogSaveButton, "SaveItem");
-    button("PreferencesBtn", tr("Preferences"), QStyle::SP_FileDialogDetailedView, "ParameterItem");
-    button("CommBtn", tr("Communication setting"), QStyle::SP_ComputerIcon, "CommsetItem");
-    button("TestBtn", tr("Test"), QStyle::SP_DialogApplyButton, "TestItem");
-    button("DownLoadBtn", tr("Download data"), QStyle::SP_ArrowDown, "DownloadItem");
-    button("UploadBtn", tr("Upload data"), QStyle::SP_ArrowUp, "UploadItem");
+    button("NewBtn", tr("New"), tr("New"), QStyle::SP_FileIcon, "NewItem");
+    button("OpenBtn", tr("Open"), tr("Open"), QStyle::SP_DialogOpenButton, "OpenItem");
+    button("SaveBtn", tr("Save"), tr("Save"), QStyle::SP_DialogSaveButton, "SaveItem");
+    button("PreferencesBtn", tr("Exit"), tr("Preferences"), QStyle::SP_FileDialogDetailedView, "ParameterItem");
+    button("CommBtn", tr("Exit"), tr("Communication setting"), QStyle::SP_ComputerIcon, "CommsetItem");
+    button("TestBtn", tr("Test"), tr("Test"), QStyle::SP_DialogApplyButton, "TestItem");
+    button("DownLoadBtn", {}, tr("Download data"), QStyle::SP_ArrowDown, "DownloadItem");
+    button("UploadBtn", {}, tr("Upload data"), QStyle::SP_ArrowUp, "UploadItem");
     // A button kept for the report upload; it has no command and is never shown.
-    button("ReportBtn", tr("Upload report"), QStyle::SP_FileDialogContentsView, "")->setVisible(false);
-    button("ExitBtn", tr("Exit"), QStyle::SP_DialogCloseButton, "ExitItem");
+    button("ReportBtn", {}, tr("Upload report"), QStyle::SP_FileDialogContentsView, "")->setVisible(false);
+    button("ExitBtn", tr("Exit"), tr("Exit"), QStyle::SP_DialogCloseButton, "ExitItem");
 }
 
 void TMainForm::CreateMenus()
 {
     auto* bar = menuBar();
     bar->setObjectName("MainMenu98");
+    bar->setWindowTitle(tr("Menu Bar"));
+    // "-" is a separator; "-N1" one with that name. The separators the language
+    // file knows are components with names and the caption "-", so it can
+    // address (and even replace) them: N1..N4 in File, N5 in Report, N10 in
+    // Communication, N15 in Help. The ones of our own commands have no name.
     auto add = [&](QMenu* menu, std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            if (QString(name) == "-")
-                menu->addSeparator();
-            else
+            if (name[0] == '-') {
+                QAction* separator = menu->addSeparator();
+                separator->setText("-");
+                separator->setObjectName(QString(name + 1));
+            } else {
                 menu->addAction(Action(name));
+            }
         }
     };
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName("FileMenu");
-    add(file, {"NewItem", "-", "OpenItem", "SaveItem", "SaveasItem", "-", "ImportCsvItem", "ExportCsvItem", "CheckItem", "-",
-               "RecyItem", "ParameterItem", "-", "FontItem", "-", "ExitItem"});
+    add(file, {"NewItem", "-N1", "OpenItem", "SaveItem", "SaveasItem", "-N2", "ImportCsvItem", "ExportCsvItem", "CheckItem",
+               "-", "RecyItem", "ParameterItem", "-N3", "FontItem", "-N4", "ExitItem"});
     QMenu* report = bar->addMenu(tr("&Report"));
     report->setObjectName("mnuReport");
-    add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-", "mnuUploadallRpt"});
+    add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-N5", "mnuUploadallRpt"});
     QMenu* comm = bar->addMenu(tr("&Communication"));
     comm->setObjectName("CommMenu");
-    add(comm, {"CommsetItem", "DetectportItem", "-", "TestItem", "DownloadItem", "UploadItem", "-", "TraceItem"});
+    add(comm, {"CommsetItem", "DetectportItem", "-N10", "TestItem", "DownloadItem", "UploadItem", "-", "TraceItem"});
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName("HelpMenu");
-    add(help, {"ContentItem", "-", "AboutItem"});
+    add(help, {"ContentItem", "-N15", "AboutItem"});
 }
 
 void TMainForm::CreateToolbar()
@@ -309,6 +324,7 @@ void TMainForm::CreateDataArea()
     reportLayout->setContentsMargins(2, 2, 2, 2);
     m_reportTitle = new QLabel(tr("Report"), pnlOwn);
     m_reportTitle->setObjectName("LabelEffect1");
+    m_reportTitle->setMinimumWidth(1); // a long title is cut, never widens the window
     QFont titleFont = m_reportTitle->font();
     titleFont.setBold(true);
     m_reportTitle->setFont(titleFont);
@@ -339,6 +355,52 @@ void TMainForm::SetTitleSuffix(const QString& suffix)
     auto* note = new QLabel(suffix, statusBar());
     note->setObjectName("RunNote");
     statusBar()->addPermanentWidget(note);
+}
+
+QList<QWidget*> TMainForm::LanguageWindows() const
+{
+    // After the windows of the original program, the check and trace windows.
+    return {const_cast<TMainForm*>(this), m_commDlg,      m_progressForm, m_aboutBox, m_uploadDlg,     m_downloadDlg,
+            m_detectPortDlg,              m_dataDlg,      m_paraDlg,      m_items->RecyForm(), m_itemCheckDlg, m_traceDlg};
+}
+
+WindowCaption TMainForm::TitleCaption()
+{
+    return {[this] { return m_title; }, [this](const QString& title) { SetTitle(title); }};
+}
+
+void TMainForm::setVisible(bool visible)
+{
+    // Before the first show event reaches any child, so the grids take their
+    // widths from the translated titles.
+    if (visible && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TMainForm::FormShow()
+{
+    LoadLanguage();
+    m_items->ApplyTitles(); // SizeGridColumns for both grids
+    // The menu bar again, from the translated menus.
+    menuBar()->adjustSize();
+    menuBar()->update();
+}
+
+void TMainForm::LoadLanguage()
+{
+    if (m_languageLoaded)
+        return;
+    m_languageLoaded = true;
+    const LanguageFile file = plu::LoadLanguage(m_context);
+    for (QWidget* window : LanguageWindows()) {
+        if (window == this)
+            ApplyWindowSection(*window, file, m_context.Codes, TitleCaption());
+        else
+            ApplyWindowSection(*window, file, m_context.Codes);
+    }
 }
 
 void TMainForm::OpenReportFrame(ReportKind kind)

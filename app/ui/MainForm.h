@@ -9,6 +9,7 @@
 #include "reports/ReportKind.h"
 #include "reports/ReportLists.h"
 #include "shell/AppContext.h"
+#include "shell/ui/WindowTexts.h"
 #include "transfer/EcrState.h"
 
 #include <QMainWindow>
@@ -72,6 +73,21 @@ public:
     TItemCheckDlg* ItemCheckDlg() const { return m_itemCheckDlg; }
     TTraceDlg* TraceDlg() const { return m_traceDlg; }
 
+    // The windows the language file's window sections address, in the order
+    // they were created: this one, then the dialogs, the recycling editor last.
+    QList<QWidget*> LanguageWindows() const;
+    // How the language file reads and sets this window's caption: the title
+    // without the note for the run.
+    WindowCaption TitleCaption();
+
+    // Runs once, when the window is first shown: LoadLanguage, then the grids'
+    // column widths from the (translated) titles, then the menu bar again.
+    void FormShow();
+    // The language file's texts: the texts of every section (AppContext::UiTexts),
+    // then every window's own section. Only the first call reads the file.
+    void LoadLanguage();
+
+    void setVisible(bool visible) override;
     // The six report lists of the run and the context the report commands take.
     ReportLists& Reports() { return m_reportLists; }
     ReportContext& Reporting() { return *m_reportContext; }
@@ -144,6 +160,8 @@ private:
     TTraceDlg* m_traceDlg = nullptr;
     QString m_titleSuffix;
     QString m_title;
+    bool m_shown = false;
+    bool m_languageLoaded = false;
 };
 
 } // namespace plu

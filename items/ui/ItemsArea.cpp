@@ -85,6 +85,10 @@ ItemsArea::ItemsArea(AppContext& ctx, ItemTables& tables, UserInterface& ui, QWi
     m_pluLabel->setObjectName(QStringLiteral("PLULBL"));
     m_deptLabel = new RaisedLabel(QStringLiteral("Department"));
     m_deptLabel->setObjectName(QStringLiteral("DeptLBL"));
+    // A caption longer than its grid is cut, and never widens the window
+    // (the language file may give any text).
+    m_pluLabel->setMinimumWidth(1);
+    m_deptLabel->setMinimumWidth(1);
     m_pluGrid = new ItemGridView(GridKind::Plu, m_tables.Plu, m_ctx.Codes, m_ui, &m_tables.Modified);
     m_pluGrid->setObjectName(QStringLiteral("PLUGrid"));
     m_deptGrid = new ItemGridView(GridKind::Dept, m_tables.Dept, m_ctx.Codes, m_ui, &m_tables.Modified);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -59,9 +60,12 @@ TCommDlg::TCommDlg(AppContext& context, UserInterface& ui, TKodoIBusComm::Device
     m_portCB = new QComboBox(this);
     m_portCB->setObjectName("PortCB");
     auto* portLabel = new QLabel(tr("P&ort:"), this);
+    portLabel->setObjectName("Label1");
     portLabel->setBuddy(m_portCB);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -5,7 +5,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -39,12 +41,18 @@ TDataDlg::TDataDlg(UserInterface& ui, QWidget* parent) : QDialog(parent), m_ui(u
     memoryLayout->addWidget(ram);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Base addr(hex):"), m_edit1);
-    form->addRow(tr("Package count::"), m_edit2);
+    auto* label1 = new QLabel(tr("Base addr(hex):"), this);
+    label1->setObjectName("Label1");
+    auto* label2 = new QLabel(tr("Package count::"), this);
+    label2->setObjectName("Label2");
+    form->addRow(label1, m_edit1);
+    form->addRow(label2, m_edit2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(memoryBox);

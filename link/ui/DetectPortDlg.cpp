@@ -29,7 +29,9 @@ TDetectPortDlg::TDetectPortDlg(AppContext& context, UserInterface& ui, TKodoIBus
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setMinimumWidth(150);
-        grid->addWidget(new QLabel(ToQtText(m_context.Codes, CommNameFor(port) + " :"), this), port - 1, 0);
+        auto* label = new QLabel(ToQtText(m_context.Codes, CommNameFor(port) + " :"), this);
+        label->setObjectName(QString("Label%1").arg(port));
+        grid->addWidget(label, port - 1, 0);
         grid->addWidget(edit, port - 1, 1);
         m_edits[static_cast<std::size_t>(port - 1)] = edit;
     }

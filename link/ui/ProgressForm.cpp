@@ -22,7 +22,9 @@ TProgressForm::TProgressForm(QWidget* parent)
 
     auto* grid = new QGridLayout;
     auto addRow = [&](int row, const QString& caption, const char* name) {
-        grid->addWidget(new QLabel(caption, this), row, 0);
+        auto* title = new QLabel(caption, this);
+        title->setObjectName(QString("Label%1").arg(row + 1));
+        grid->addWidget(title, row, 0);
         auto* value = new QLabel(this);
         value->setObjectName(name);
         grid->addWidget(value, row, 1);
@@ -30,6 +32,8 @@ TProgressForm::TProgressForm(QWidget* parent)
     };
     m_statusLabel = addRow(0, tr("Status:"), "StatusLabel");
     m_statusLabel->setAutoFillBackground(true);
+    // Status texts come from the language file: shown as they stand, never as markup.
+    m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setMargin(2);
     m_curLabel = addRow(1, tr("Current package:"), "CurLabel");
     m_totalLabel = addRow(2, tr("Total Packages:"), "TotalLabel");

@@ -346,6 +346,52 @@ check "upload all prints six entries" "$([ "$(cut -f1 <<<"$out" | sort | tr '\n'
 plu=$(grep '^XPLURPT' <<<"$out" | cut -f3)
 check "a PLU report is 256 + 429 x 238 bytes" "$([ "$(stat -c %s "$plu")" -eq $((256 + 429 * 238)) ]; echo $?)"
 
+# --- item reports shown, and summaries: the same sales in every report of one upload all
+"$ctl" --home "$h" report upload all >/dev/null 2>&1
+out=$("$ctl" --home "$h" report show xplurpt 1 2>"$work/err"); rc=$?
+check "report show xplurpt succeeds" "$([ $rc -eq 0 ] && [ ! -s "$work/err" ]; echo $?)"
+check "report show xplurpt: titles, then 3000 numbered rows" \
+  "$([ "$(head -n 1 <<<"$out")" = $'NO.\tName\tDepartment\tUnit price\tBarcode\tFlag\tStocks\tQuantity\tTotal' ] &&
+      [ "$(wc -l <<<"$out")" -eq 3001 ] && [ "$(tail -n 1 <<<"$out" | cut -f1)" = 3000 ]; echo $?)"
+plu_total=$(awk -F'\t' 'NR > 1 { s += $9 } END { printf "%.2f", s }' <<<"$out")
+dept=$("$ctl" --home "$h" report show deprpt 1)
+check "report show deprpt: titles and 8 rows" "$([ "$(wc -l <<<"$dept")" -eq 9 ] && [ "$(sed -n 9p <<<"$dept" | cut -f1)" = 8 ]; echo $?)"
+dept_total=$(awk -F'\t' 'NR > 1 { s += $8 } END { printf "%.2f", s }' <<<"$dept")
+daily=$("$ctl" --home "$h" report summary xrpt 3)
+daily_total=$(awk -F'\t' 'NR == 2 { for (i = 4; i <= 19; i++) s += $i } END { printf "%.2f", s }' <<<"$daily")
+check "PLU, department and daily reports agree ($plu_total $dept_total $daily_total)" \
+  "$([ "$plu_total" = "$dept_total" ] && [ "$plu_total" = "$daily_total" ] && [ "$plu_total" != 0.00 ]; echo $?)"
+recy=$("$ctl" --home "$h" report show recyrpt 1)
+check "report show recyrpt: titles and 50 entries" \
+  "$([ "$(head -n 1 <<<"$recy" | cut -f1)" = 'PLU #' ] && [ "$(wc -l <<<"$recy")" -eq 51 ] && [ "$(tail -n 1 <<<"$recy" | cut -f1)" = 50 ]; echo $?)"
+out=$("$ctl" --home "$h" report summary xrpt 2 3); rc=$?
+check "report summary xrpt: captions, two reports, footer" \
+  "$([ $rc -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 4 ] && [ "$(head -n 1 <<<"$out" | cut -f1-4)" = $'RptID\tRptDate\tRptTime\tNoTAXA' ] &&
+      [ "$(sed -n 2p <<<"$out" | cut -f1)" = 2 ] && [ "$(tail -n 1 <<<"$out" | cut -f1-3)" = $'\t\t' ]; echo $?)"
+check "the footer sums the rows" \
+  "$([ "$(awk -F'\t' 'NR == 2 || NR == 3 { s += $4 } NR == 4 { f = $4 } END { print (sprintf("%.2f", s) == f) }' <<<"$out")" = 1 ]; echo $?)"
+out=$("$ctl" --home "$h" report summary xplurpt 2 1)
+check "a PLU summary adds the reports up" \
+  "$([ "$(awk -F'\t' 'NR > 1 { s += $9 } END { printf "%.2f", s }' <<<"$out")" = "$(awk -v t="$plu_total" 'BEGIN { printf "%.2f", 2 * t }')" ]; echo $?)"
+day=$(sed -n 2p <<<"$daily" | cut -f2); iso=${day:6:4}-${day:3:2}-${day:0:2}
+out=$("$ctl" --home "$h" report summary drawerrpt --since "$iso" --until "$iso" 2>"$work/err"); rc=$?
+check "a date range takes the listed reports of its days" "$([ $rc -eq 0 ] && [ "$(sed -n '2,$p' <<<"$out" | cut -f1 | tr '\n' ' ')" = '1 2  ' ]; echo $?)"
+out=$("$ctl" --home "$h" report summary drawerrpt --since 2999-01-01 2>"$work/err"); rc=$?
+check "an empty date range says so" "$([ $rc -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 2 ] && grep -q 'No DRAWERRPT report' "$work/err"; echo $?)"
+"$ctl" --home "$h" report summary clerkrpt 1 2 --csv "$work/clerks.csv"; rc=$?
+check "report summary --csv writes CSV with CR LF and no footer" \
+  "$([ $rc -eq 0 ] && [ "$(head -n 1 "$work/clerks.csv")" = $'RptID,RptDate,RptTime,ClerkACnt,ClerkAAmt,ClerkBCnt,ClerkBAmt,ClerkCCnt,ClerkCAmt,ClerkDCnt,ClerkDAmt\r' ] &&
+      [ "$(wc -l <"$work/clerks.csv")" -eq 3 ]; echo $?)"
+"$ctl" --home "$h" report show deprpt 1 --csv "$work/dept.csv"
+check "report show --csv writes the grid" "$([ "$(sed -n 2p "$work/dept.csv" | cut -d, -f1)" = 1 ] && [ "$(wc -l <"$work/dept.csv")" -eq 9 ]; echo $?)"
+"$ctl" --home "$h" report show xplurpt 99 >/dev/null 2>&1; rc=$?
+check "showing an id the list lacks fails with 1" $((rc != 1))
+for args in "summary xrpt" "summary xrpt --since 2024-02-30" "summary xrpt --until 2024-01-01" "summary xrpt 1 --since 2024-01-01" \
+            "show deprpt 1 --csv" "show deprpt"; do
+  "$ctl" --home "$h" report $args >/dev/null 2>&1; rc=$?
+  check "'report $args' is bad usage" $((rc != 2))
+done
+
 # --- report show and print: the daily, cashier and cash pages of what was uploaded
 out=$("$ctl" --home "$h" report show xrpt 2 2>"$work/err"); rc=$?
 check "report show succeeds quietly" "$([ $rc -eq 0 ] && [ ! -s "$work/err" ]; echo $?)"
@@ -360,8 +406,8 @@ check "the cashier page lists clerks A to D with plain counts" \
   "$([ "$(grep -c '^#[A-D] ' <<<"$out")" -eq 4 ] && grep -Eq '^ +[0-9]+$' <<<"$out" && ! grep -Eq '^ +0[0-9]{3}$' <<<"$out"; echo $?)"
 out=$("$ctl" --home "$h" report show drawerrpt "$(grep '^DRAWERRPT' "$work/uploaded" | cut -f2)")
 check "the cash page shows the cash in drawer" "$(grep -Eq '^CSH ID +\*[0-9]+\.[0-9]{2}$' <<<"$out"; echo $?)"
-"$ctl" --home "$h" report show xpluRpt 1 >/dev/null 2>"$work/err"; rc=$?
-check "report show of an item kind is not this command's (exit 2)" "$([ $rc -eq 2 ] && grep -q 'XRPT, CLERKRPT, DRAWERRPT' "$work/err"; echo $?)"
+"$ctl" --home "$h" report show xrpt 2 --csv "$work/x.csv" >/dev/null 2>"$work/err"; rc=$?
+check "report show --csv of a page is bad usage (exit 2)" "$([ $rc -eq 2 ] && [ ! -e "$work/x.csv" ]; echo $?)"
 "$ctl" --home "$h" report show xrpt 99 >/dev/null 2>"$work/err"; rc=$?
 check "report show of an id the list lacks fails with 1" "$([ $rc -eq 1 ] && grep -qx 'The XRPT list has no report 99.' "$work/err"; echo $?)"
 "$ctl" --home "$h" report print CLERKRPT "$clerk" --pdf "$work/clerk.pdf" 2>"$work/err"; rc=$?
@@ -381,7 +427,6 @@ check "a missing report file is named and fails with 1" "$([ $rc -eq 1 ] && [ "$
 printf 'RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n1\t1\t%s\t\t\t\r\n' "$work/empty.hex" >"$h/Data/DrawerRpt.txt"
 "$ctl" --home "$h" report print drawerrpt 1 --pdf "$work/empty.pdf" >/dev/null 2>"$work/err"; rc=$?
 check "an empty report file prints nothing and fails with 1" "$([ $rc -eq 1 ] && [ ! -e "$work/empty.pdf" ] && grep -q 'empty' "$work/err"; echo $?)"
-
 # --- reports from a register that refuses everything, and one with a hex digit in its daily block
 h=$work/reports-nak; home_with_port "$h" "$work/tty-rpt-nak"; start_sim "$work/tty-rpt-nak" --nak always
 "$ctl" --home "$h" report upload all >/dev/null 2>"$work/err"; rc=$?

@@ -355,7 +355,31 @@ TEST_F(ReportUpload, KilledUploadsNeverListATornFile)
     fs::create_directories(DayDir());
     std::size_t listed = 0;
     int writesCut = 0;
+    // Forking a process that runs threads can leave the child stuck on a lock
+    // another thread held (the sanitizer's allocator): the register runs in a
+    // process of its own here, so both children fork from one thread.
+    simulator.Stop();
     for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t registerPid = ::fork();
+        ASSERT_GE(registerPid, 0);
+        if (registerPid == 0) {
+            ::close(ready[0]);
+            sim::RegisterSimulator own;
+            sim::InstallRegister(own);
+            std::string error;
+            const char ok = own.Start(devicePath, error) ? 1 : 0;
+            [[maybe_unused]] auto n = ::write(ready[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(started, 1) << "the register could not start";
+
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         const fs::path watched = rounds[round] == KillAt::ListWrite ? context.Dirs.DataDir : DayDir();
@@ -384,6 +408,10 @@ TEST_F(ReportUpload, KilledUploadsNeverListATornFile)
         int status = 0;
         ::waitpid(child, &status, 0);
         ::close(watch);
+        // A killed session leaves the terminal in exclusive mode while the
+        // register holds it open; the register starts afresh every round.
+        ::kill(registerPid, SIGKILL);
+        ::waitpid(registerPid, &status, 0);
 
         ReportLists fresh(context.Dirs.DataDir);
         for (ReportKind kind : {ReportKind::XRpt, ReportKind::XPluRpt}) {
@@ -395,11 +423,6 @@ TEST_F(ReportUpload, KilledUploadsNeverListATornFile)
                 ++listed;
             }
         }
-        // A killed session leaves the terminal in exclusive mode while the
-        // register holds it open; the register starts afresh.
-        simulator.Stop();
-        std::string error;
-        ASSERT_TRUE(simulator.Start(devicePath, error)) << error;
     }
     EXPECT_EQ(writesCut, 4) << "every kill meant for a write came while one was in progress";
     EXPECT_GT(listed, 0u) << "the uploads ran";

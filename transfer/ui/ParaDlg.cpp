@@ -42,38 +42,48 @@ TParaDlg::TParaDlg(AppContext& context, UserInterface& ui, QWidget* parent)
     setObjectName("ParaDlg");
     setWindowTitle(tr("Parameter"));
 
+    // Labels and boxes are named (Label1.., GroupBox1..) so the language file reaches them.
+    int labels = 0;
+    auto label = [&](const QString& text, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QString("Label%1").arg(++labels));
+        return l;
+    };
     auto* clerkBox = new QGroupBox(tr("&Clerk"), this);
+    clerkBox->setObjectName("GroupBox1");
     auto* clerkForm = new QFormLayout(clerkBox);
     for (int n = 1; n <= kClerkNames; ++n) {
         auto* edit = new QLineEdit(clerkBox);
         edit->setObjectName(QString("ClerkNameEd%1").arg(n));
         edit->setMaxLength(static_cast<int>(kClerkNameWidth));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(kClerkNameWidth + 2, 'W')));
-        clerkForm->addRow(tr("Clerk%1 name:").arg(n), edit);
+        clerkForm->addRow(label(tr("Clerk%1 name:").arg(n), clerkBox), edit);
         m_clerkName[static_cast<std::size_t>(n - 1)] = edit;
     }
 
     auto* headerBox = new QGroupBox(tr("&Header message"), this);
+    headerBox->setObjectName("GroupBox2");
     auto* headerForm = new QFormLayout(headerBox);
     for (int n = 1; n <= kHeaderLines; ++n) {
         auto* edit = new QLineEdit(headerBox);
         edit->setObjectName(QString("HeaderEd%1").arg(n));
         edit->setMaxLength(static_cast<int>(kHeaderWidth));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(kHeaderWidth + 2, 'W')));
-        headerForm->addRow(tr("Line %1:").arg(n), edit);
+        headerForm->addRow(label(tr("Line %1:").arg(n), headerBox), edit);
         m_header[static_cast<std::size_t>(n - 1)] = edit;
     }
 
     auto* ratesBox = new QGroupBox(this);
+    ratesBox->setObjectName("GroupBox3");
     auto* ratesForm = new QFormLayout(ratesBox);
     m_decRate = RateEdit(ratesBox, "DecRateME");
     m_incRate = RateEdit(ratesBox, "IncRateME");
     m_printDensity = new QSpinBox(ratesBox);
     m_printDensity->setObjectName("PrnDenSE");
     m_printDensity->setRange(1, 9);
-    ratesForm->addRow(tr("-% rate:"), m_decRate);
-    ratesForm->addRow(tr("+% rate:"), m_incRate);
-    ratesForm->addRow(tr("Print density:"), m_printDensity);
+    ratesForm->addRow(label(tr("-% rate:"), ratesBox), m_decRate);
+    ratesForm->addRow(label(tr("+% rate:"), ratesBox), m_incRate);
+    ratesForm->addRow(label(tr("Print density:"), ratesBox), m_printDensity);
     // The paper type is kept and sent, but not offered in the dialog.
     m_paperType = new QGroupBox(tr("Paper Type"), ratesBox);
     m_paperType->setObjectName("PaperTypeRG");
@@ -84,6 +94,7 @@ TParaDlg::TParaDlg(AppContext& context, UserInterface& ui, QWidget* parent)
     ratesForm->addRow(m_paperType);
 
     auto* barcodeBox = new QGroupBox(tr("&Barcode type"), this);
+    barcodeBox->setObjectName("GroupBox4");
     auto* barcodeGrid = new QGridLayout(barcodeBox);
     for (int n = 1; n <= kBarcodePrefixes; ++n) {
         auto* spin = new QSpinBox(barcodeBox);
@@ -97,6 +108,7 @@ TParaDlg::TParaDlg(AppContext& context, UserInterface& ui, QWidget* parent)
     }
 
     auto* vatBox = new QGroupBox(tr("&VAT Rate"), this);
+    vatBox->setObjectName("GroupBox5");
     auto* vatGrid = new QGridLayout(vatBox);
     for (int n = 1; n <= kVatRates; ++n) {
         const QChar letter('A' + n - 1);
@@ -112,7 +124,7 @@ TParaDlg::TParaDlg(AppContext& context, UserInterface& ui, QWidget* parent)
     m_taxFree->setObjectName("TaxFreeCB");
     for (int n = 1; n <= kVatRates; ++n)
         m_taxFree->addItem(QString("VAT ") + QChar('A' + n - 1));
-    vatGrid->addWidget(new QLabel(tr("Tax-free:"), vatBox), 4, 3);
+    vatGrid->addWidget(label(tr("Tax-free:"), vatBox), 4, 3);
     vatGrid->addWidget(m_taxFree, 4, 4, 1, 2);
     connect(m_taxFree, &QComboBox::currentIndexChanged, this, &TParaDlg::TaxFreeCBChange);
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -41,13 +42,20 @@ TTransferKindDlg::TTransferKindDlg(AppContext& context, UserInterface& ui, bool 
     m_rangeBegin = RangeSpin(m_rangeGroup, "RangeBeginEdit", kFirstPlu);
     m_rangeEnd = RangeSpin(m_rangeGroup, "RangeEndEdit", kLastPlu);
     auto* range = new QGridLayout(m_rangeGroup);
-    range->addWidget(new QLabel(rangeLabel, m_rangeGroup), 0, 0, 1, 2);
-    range->addWidget(new QLabel(tr("From:"), m_rangeGroup), 1, 0);
+    auto label = [&](const QString& text, int number) {
+        auto* l = new QLabel(text, m_rangeGroup);
+        l->setObjectName(QString("Label%1").arg(number));
+        return l;
+    };
+    range->addWidget(label(rangeLabel, 1), 0, 0, 1, 2);
+    range->addWidget(label(tr("From:"), 2), 1, 0);
     range->addWidget(m_rangeBegin, 1, 1);
-    range->addWidget(new QLabel(tr("To:"), m_rangeGroup), 2, 0);
+    range->addWidget(label(tr("To:"), 3), 2, 0);
     range->addWidget(m_rangeEnd, 2, 1);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
     connect(m_buttons, &QDialogButtonBox::accepted, this, &TTransferKindDlg::FormCloseQuery);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,0 +1,122 @@
+// plumctl report summary: "Show selected report" of the kind's frame with the
+// given entries selected, in the order given, or with every listed report whose
+// date lies in a range. Daily, cashier and cash: the summary grid (captions, one
+// line per report, the footer of sums); PLU, department and recycling: the
+// accumulated grid as report show prints it. --csv FILE writes CSV instead.
+#include "app/ctl/ReportCommand.h"
+#include "app/ctl/ReportTableOutput.h"
+#include "reports/ItemReports.h"
+#include "reports/ReportSummary.h"
+
+#include <cstdio>
+
+namespace plu::ctl {
+namespace {
+
+bool IsItemKind(ReportKind kind)
+{
+    return kind == ReportKind::XPluRpt || kind == ReportKind::DepRpt || kind == ReportKind::RecyRpt;
+}
+
+std::optional<ReportDay> DayOption(Env& env, const char* name, bool& bad)
+{
+    std::string text;
+    if (!TakeOption(env.Args, name, text))
+        return std::nullopt;
+    auto day = ParseIsoDay(text);
+    if (!day) {
+        UsageError(std::string(name) + " takes a date as YYYY-MM-DD, not '" + text + "'");
+        bad = true;
+    }
+    return day;
+}
+
+int RunSummary(Env& env)
+{
+    if (env.Args.empty())
+        return UsageError("report summary takes KIND and IDs, or KIND --since YYYY-MM-DD");
+    const auto kind = ParseKindArg(env.Args[0]);
+    if (!kind)
+        return kExitUsage;
+    env.Args.erase(env.Args.begin());
+    std::optional<std::string> csvFile;
+    if (!TakeCsvOption(env, csvFile))
+        return kExitUsage;
+    bool bad = false;
+    const auto since = DayOption(env, "--since", bad);
+    const auto until = DayOption(env, "--until", bad);
+    if (bad)
+        return kExitUsage;
+    if (until && !since)
+        return UsageError("--until needs --since");
+    if (since && !env.Args.empty())
+        return UsageError("report summary takes IDs or a date range, not both");
+    if (!since && env.Args.empty())
+        return UsageError("report summary takes KIND and IDs, or KIND --since YYYY-MM-DD");
+    std::vector<std::int64_t> ids;
+    for (const std::string& arg : env.Args) {
+        const auto id = ParseReportId(arg);
+        if (!id)
+            return UsageError("'" + arg + "' is not a report id");
+        ids.push_back(*id);
+    }
+
+    ReportSession session(env);
+    const ReportList* list = OpenListOrReport(session, *kind);
+    if (!list)
+        return kExitFailed;
+    std::vector<SelectedReport> selection;
+    if (since) {
+        selection = SelectByDate(*list, *since, until);
+        if (selection.empty())
+            std::fprintf(stderr, "No %s report is dated in that range.\n", InfoOf(*kind).Name);
+    } else {
+        for (std::int64_t id : ids) {
+            const ReportEntry* entry = list->FindId(id);
+            if (!entry) {
+                std::fprintf(stderr, "The %s list has no report %lld.\n", InfoOf(*kind).Name,
+                             static_cast<long long>(id));
+                return kExitFailed;
+            }
+            selection.push_back({entry->RecvId, entry->RecvFile});
+        }
+    }
+
+    SummaryTable summary;
+    std::vector<TRecy> recyTable(kRecyEntries);
+    CellTable grid = *kind == ReportKind::XPluRpt  ? MakePluReportGrid()
+                     : *kind == ReportKind::DepRpt ? MakeDeptReportGrid()
+                                                   : MakeRecyReportGrid();
+    SummaryTargets targets{env.Ecr.Status, summary, recyTable, IsItemKind(*kind) ? &grid : nullptr};
+    const SummaryResult result = ShowSelectedReports(*kind, selection, targets);
+    for (const SkippedReport& skipped : result.Skipped)
+        std::fprintf(stderr, "Report %lld skipped: its file is %s.\n", static_cast<long long>(skipped.Id),
+                     skipped.Missing ? "missing" : "empty");
+    switch (result.End) {
+    case SummaryEnd::Finished:
+        break;
+    case SummaryEnd::EmptyItemFile:
+        std::fprintf(stderr, "The summary ends at report %lld: its file is empty.\n",
+                     static_cast<long long>(result.EndedAt));
+        return kExitFailed;
+    case SummaryEnd::Failed:
+        std::fprintf(stderr, "%s\n", result.Error.c_str());
+        return kExitFailed;
+    }
+    if (IsItemKind(*kind)) {
+        if (selection.empty())
+            return kExitOk; // nothing selected: the view changes nothing
+        return PutTable(env, ItemReportTable(*kind, grid, env.Context.UiTexts), csvFile);
+    }
+    return PutTable(env, SummaryTextTable(*kind, summary, env.Context.UiTexts), csvFile);
+}
+
+// Two usage lines for --help; the first entry of the name runs.
+PLUMCTL_REPORT_SUBCOMMAND("summary", "KIND ID [ID ...] [--csv FILE]   (Show selected report, in the order given)",
+                          RunSummary);
+PLUMCTL_REPORT_SUBCOMMAND("summary",
+                          "KIND --since YYYY-MM-DD [--until YYYY-MM-DD] [--csv FILE]   (every report dated in the range)",
+                          RunSummary);
+
+} // namespace
+} // namespace plu::ctl

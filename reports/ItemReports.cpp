@@ -1,0 +1,177 @@
+#include "reports/ItemReports.h"
+
+#include "items/ItemTableOps.h"
+#include "reports/ReportDecoding.h"
+#include "reports/ReportFileBytes.h"
+#include "transfer/EcrStatus.h"
+#include "transfer/RecyclingRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plu {
+namespace {
+
+// Packed fields of the status block read as numbers: the rates and the report number.
+constexpr std::size_t kRatesAt = 5;
+constexpr std::size_t kRatesSize = 16;
+constexpr std::size_t kReportNumberAt = 46;
+constexpr std::size_t kReportNumberSize = 3;
+
+bool IsDecimalByte(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+
+// count bytes of image from at, zero where image ends.
+template <std::size_t N>
+std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> image, std::size_t at)
+{
+    std::array<std::uint8_t, N> bytes{};
+    if (at < image.size())
+        std::memcpy(bytes.data(), image.data() + at, std::min(N, image.size() - at));
+    return bytes;
+}
+
+bool ReadImage(const ReportToShow& report, std::size_t maxBytes, std::vector<std::uint8_t>& image,
+               ItemShowResult& result)
+{
+    if (ReadReportBytes(report.File, maxBytes, image, result.Error))
+        return true;
+    result.Outcome = ItemShowOutcome::Failed;
+    return false;
+}
+
+bool DecodeStatus(const ReportToShow& report, std::span<const std::uint8_t> image, TEcrStatus& status,
+                  ItemShowResult& result)
+{
+    std::size_t badOffset = 0;
+    if (DecodeReportStatus(image, status, badOffset))
+        return true;
+    result.Outcome = ItemShowOutcome::Failed;
+    result.Error = NotDecimalFieldText(badOffset, report.File);
+    return false;
+}
+
+} // namespace
+
+CellTable MakePluReportGrid() { return CellTable(kPluCols, kPluRows + 1); }
+CellTable MakeDeptReportGrid() { return CellTable(kDeptCols, kDeptRows + 1); }
+CellTable MakeRecyReportGrid() { return MakeRecyGrid(); }
+
+bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset)
+{
+    const auto block = Padded<kStatusBlockSize>(image, 0);
+    for (auto [at, size] : {std::pair{kRatesAt, kRatesSize}, std::pair{kReportNumberAt, kReportNumberSize}}) {
+        for (std::size_t i = at; i < at + size; ++i) {
+            if (!IsDecimalByte(block[i])) {
+                badOffset = i;
+                return false;
+            }
+        }
+    }
+    auto decoded = ParseEcrStatus(block);
+    if (!decoded) {
+        badOffset = 0;
+        return false;
+    }
+    status = *decoded;
+    return true;
+}
+
+std::vector<PluRow> DecodePluReport(std::span<const std::uint8_t> image, bool withStock)
+{
+    const std::size_t size = withStock ? kPluReadSizeWithStock : kPluReadSize;
+    std::vector<PluRow> rows;
+    if (image.size() <= kStatusBlockSize)
+        return rows;
+    const std::size_t records =
+        std::min<std::size_t>((image.size() - kStatusBlockSize + size - 1) / size, kPluReportRecords);
+    rows.reserve(records);
+    std::array<std::uint8_t, kPluReadSizeWithStock> record{};
+    for (std::size_t k = 0; k < records; ++k) {
+        const std::size_t at = kStatusBlockSize + k * size;
+        const std::uint8_t* bytes = image.data() + at;
+        if (image.size() - at < size) {
+            record.fill(0);
+            std::memcpy(record.data(), bytes, image.size() - at);
+            bytes = record.data();
+        }
+        rows.push_back(DecodePlu(bytes, static_cast<int>(k + 1), withStock));
+    }
+    return rows;
+}
+
+std::array<DepartmentRow, kDeptRows> DecodeDeptReport(std::span<const std::uint8_t> image)
+{
+    const auto bytes = Padded<kDeptReportBytes>(image, 0);
+    std::array<DepartmentRow, kDeptRows> rows;
+    for (int d = 1; d <= kDeptRows; ++d)
+        rows[static_cast<std::size_t>(d - 1)] =
+            DecodeDepartment(bytes.data() + kStatusBlockSize + kDeptReadSize * static_cast<std::size_t>(d - 1), d);
+    return rows;
+}
+
+void DecodeRecyReport(std::span<const std::uint8_t> image, int decimals, std::vector<TRecy>& recyTable)
+{
+    const auto entries = Padded<kRecyReadImageSize>(image, kStatusBlockSize);
+    ApplyRecyclingImage(entries.data(), recyTable, decimals);
+}
+
+ItemShowResult ShowPluReport(const ReportToShow& report, TEcrStatus& status, CellTable& grid)
+{
+    ItemShowResult result;
+    result.Label = FileLabelText(report.Id, report.File);
+    std::vector<std::uint8_t> image;
+    if (!ReadImage(report, kPluReportMaxBytes, image, result))
+        return result;
+    if (image.empty()) {
+        result.Outcome = ItemShowOutcome::EmptyFile;
+        return result;
+    }
+    if (!DecodeStatus(report, image, status, result))
+        return result;
+    const int decimals = status.Decimals;
+    for (const PluRow& row : DecodePluReport(image, status.PluHasStock))
+        ShowPluRow(row, grid, row.Number, decimals);
+    result.Outcome = ItemShowOutcome::Shown;
+    return result;
+}
+
+ItemShowResult ShowDeptReport(const ReportToShow& report, TEcrStatus& status, CellTable& grid)
+{
+    ItemShowResult result;
+    std::vector<std::uint8_t> image;
+    if (!ReadImage(report, kDeptReportBytes, image, result))
+        return result;
+    if (image.empty()) {
+        result.Outcome = ItemShowOutcome::EmptyFile;
+        return result;
+    }
+    result.Label = FileLabelText(report.Id, report.File);
+    if (!DecodeStatus(report, image, status, result))
+        return result;
+    for (const DepartmentRow& row : DecodeDeptReport(image))
+        ShowDepartmentRow(row, grid, row.Number, status.Decimals);
+    result.Outcome = ItemShowOutcome::Shown;
+    return result;
+}
+
+ItemShowResult ShowRecyReport(const ReportToShow& report, TEcrStatus& status, std::vector<TRecy>& recyTable,
+                              CellTable& grid)
+{
+    ItemShowResult result;
+    result.Label = FileLabelText(report.Id, report.File);
+    std::vector<std::uint8_t> image;
+    if (!ReadImage(report, kRecyReportBytes, image, result))
+        return result;
+    if (image.empty()) {
+        result.Outcome = ItemShowOutcome::EmptyFile;
+        return result;
+    }
+    if (!DecodeStatus(report, image, status, result))
+        return result;
+    DecodeRecyReport(image, status.Decimals, recyTable);
+    FillRecyGrid(recyTable, grid);
+    result.Outcome = ItemShowOutcome::Shown;
+    return result;
+}
+
+} // namespace plu

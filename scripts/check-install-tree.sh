@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks an installed tree (cmake --install into a prefix, or a .deb unpacked with
+# dpkg -x): every file a desktop program needs is there, the desktop entry and the
+# AppStream data validate, and the installed program runs.
+# Usage: check-install-tree.sh ROOT PREFIX   (PREFIX as installed, e.g. /usr)
+set -uo pipefail
+root=${1:?root}; prefix=${2?prefix}
+base=$root$prefix
+failures=0; passes=0
+check() { if [ "$2" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); echo "FAILED: $1" >&2; fi; }
+id=org.tesso.plumanager
+for f in bin/plumanager bin/plumctl \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg \
+         share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
+         share/man/man1/plumctl.1.gz share/man/man1/plumanager.1.gz \
+         share/bash-completion/completions/plumctl share/plumanager/lang/de/plumanager.LNG; do
+  check "$f is installed" "$([ -s "$base/$f" ]; echo $?)"
+done
+for f in bin/plumanager bin/plumctl; do check "$f is executable" "$([ -x "$base/$f" ]; echo $?)"; done
+for size in 48 256; do
+  png=$base/share/icons/hicolor/${size}x${size}/apps/$id.png
+  dims=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+  check "the $size px icon is ${size}x$size" "$([ "$dims" = "${size}x$size" ]; echo $?)"
+done
+check "desktop-file-validate" "$(desktop-file-validate "$base/share/applications/$id.desktop"; echo $?)"
+check "the desktop entry starts plumanager with its icon" \
+  "$(grep -qx 'Exec=plumanager' "$base/share/applications/$id.desktop" && grep -qx "Icon=$id" "$base/share/applications/$id.desktop"; echo $?)"
+check "appstreamcli validate" "$(appstreamcli validate --no-net "$base/share/metainfo/$id.metainfo.xml" >/dev/null; echo $?)"
+check "the man pages read" "$(zcat "$base/share/man/man1/plumctl.1.gz" | grep -q '^\.SH EXIT STATUS'; echo $?)"
+
+# The installed plumctl keeps its files in the user's directory and finds its language file there.
+home=$(mktemp -d)
+mkdir -p "$home/.local/share/plumanager"
+cp "$base/share/plumanager/lang/de/plumanager.LNG" "$home/.local/share/plumanager/"
+printf '[Comm]\r\nPort=0\r\n' >"$home/.local/share/plumanager/SYSTEM.CFG"
+out=$(env -u XDG_DATA_HOME HOME="$home" LC_ALL=C.UTF-8 "$base/bin/plumctl" setting 2>&1)
+check "installed plumctl reads ~/.local/share/plumanager/SYSTEM.CFG" "$([ "$out" = $'Port=0\nBaudRate=0' ]; echo $?)"
+check "installed plumctl runs --version" "$("$base/bin/plumctl" --version >/dev/null; echo $?)"
+check "nothing written beside the installed programs" "$([ ! -e "$base/bin/Data" ] && [ ! -e "$base/bin/SYSTEM.CFG" ]; echo $?)"
+rm -rf "$home"
+
+echo "install tree: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]

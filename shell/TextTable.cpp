@@ -1,0 +1,127 @@
+#include "shell/TextTable.h"
+
+#include <algorithm>
+
+namespace plu {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// A table section: key "i" replaces entry i of the array member.
+template <std::size_t N>
+void AddTableSection(std::vector<TextEntry>& table, const char* section, std::array<std::string, N> Texts::*member)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        table.push_back({section, std::to_string(i), [member, i](Texts& t) { return &(t.*member)[i]; }});
+}
+
+void AddString(std::vector<TextEntry>& table, const char* key, std::string Texts::*member)
+{
+    table.push_back({"String", key, [member](Texts& t) { return &(t.*member); }});
+}
+
+// The 212 grid keys in their five ranges.
+constexpr std::pair<int, int> kGridKeyRanges[] = {
+    {30101, 30119}, {30200, 30221}, {30300, 30339}, {30350, 30382}, {30400, 30497}};
+
+std::vector<TextEntry> BuildTable()
+{
+    std::vector<TextEntry> table;
+    AddTableSection(table, "PLU Titles", &Texts::PluTitles);
+    AddTableSection(table, "PLU Tips", &Texts::PluTips);
+    AddTableSection(table, "Deptment Titles", &Texts::DeptTitles);
+    AddTableSection(table, "Deptment Tips", &Texts::DeptTips);
+    AddTableSection(table, "Recy Titles", &Texts::RecyTitles);
+    AddTableSection(table, "DownloadItem Tips", &Texts::DownloadKindNames);
+    AddTableSection(table, "UploadItem Tips", &Texts::UploadKindNames);
+
+    AddString(table, "Connect", &Texts::Connect);
+    AddString(table, "Disconnect", &Texts::Disconnect);
+    AddString(table, "Download", &Texts::Download);
+    AddString(table, "Upload", &Texts::Upload);
+    AddString(table, "ReportNotClear", &Texts::ReportNotClear);
+    AddString(table, "ChangesPrinting", &Texts::ChangesPrinting);
+    AddString(table, "sRptList", &Texts::sRptList);
+    AddString(table, "sContent", &Texts::sContent);
+    AddString(table, "sbtnShow", &Texts::sbtnShow);
+    AddString(table, "sbtnDelete", &Texts::sbtnDelete);
+    AddString(table, "sbtnUpload", &Texts::sbtnUpload);
+    AddString(table, "sbtnPrint", &Texts::sbtnPrint);
+    AddString(table, "sRECV_ID", &Texts::sRECV_ID);
+    AddString(table, "sRECV_FILE", &Texts::sRECV_FILE);
+    AddString(table, "sUDP_STA", &Texts::sUDP_STA);
+    AddString(table, "sClerkOpenDrawer", &Texts::sClerkOpenDrawer);
+    AddString(table, "sNonFiscal", &Texts::sNonFiscal);
+    AddString(table, "sXRpt", &Texts::sXRpt);
+    AddString(table, "sTax", &Texts::sTax);
+    AddString(table, "sNoTaxTot", &Texts::sNoTaxTot);
+    AddString(table, "sNoTax", &Texts::sNoTax);
+    AddString(table, "sTotTax", &Texts::sTotTax);
+    AddString(table, "sTaxTotal", &Texts::sTaxTotal);
+    AddString(table, "sNetSL", &Texts::sNetSL);
+    AddString(table, "sFisReceipt", &Texts::sFisReceipt);
+    AddString(table, "sClerkRpt", &Texts::sClerkRpt);
+    AddString(table, "sCashRpt", &Texts::sCashRpt);
+    AddString(table, "sCashID", &Texts::sCashID);
+    AddString(table, "sDelCfm", &Texts::sDelCfm);
+    AddString(table, "sCfm", &Texts::sCfm);
+    AddString(table, "sInfo", &Texts::sInfo);
+    AddString(table, "sFileNoExists", &Texts::sFileNoExists);
+    AddString(table, "sShowSelect", &Texts::sShowSelect);
+
+    table.push_back({"cxGrid", "20100", [](Texts& t) { return &t.UploadAllReportOk; }});
+    for (std::size_t i = 0; i < std::tuple_size_v<decltype(Texts::SummaryCaptions)>; ++i)
+        table.push_back({"cxGrid", std::to_string(20101 + i), [i](Texts& t) { return &t.SummaryCaptions[i]; }});
+    const Texts builtIn;
+    for (auto [first, last] : kGridKeyRanges) {
+        for (int key = first; key <= last; ++key) {
+            TextEntry entry{"cxGrid", std::to_string(key), nullptr};
+            // Only the keys the grid has a text for are bound.
+            if (builtIn.GridTexts.count(key) != 0)
+                entry.Field = [key](Texts& t) { return &t.GridTexts[key]; };
+            table.push_back(std::move(entry));
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+std::string TextEntry::BuiltIn() const
+{
+    if (!Field)
+        return {};
+    Texts texts;
+    return *Field(texts);
+}
+
+const std::vector<TextEntry>& TextTable()
+{
+    static const std::vector<TextEntry> table = BuildTable();
+    return table;
+}
+
+const TextEntry* FindTextEntry(std::string_view section, std::string_view key)
+{
+    for (const TextEntry& entry : TextTable())
+        if (SameName(entry.Section, section) && SameName(entry.Key, key))
+            return &entry;
+    return nullptr;
+}
+
+std::vector<std::string> TextSections()
+{
+    std::vector<std::string> sections;
+    for (const TextEntry& entry : TextTable())
+        if (sections.empty() || sections.back() != entry.Section)
+            sections.push_back(entry.Section);
+    return sections;
+}
+
+} // namespace plu
