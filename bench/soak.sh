@@ -54,7 +54,8 @@ for i in $(seq "$sessions"); do
   case $rc in
     0) ok=$((ok + 1)) ;;
     124|137) hung=$((hung + 1)); echo "session $i ($cmd) did not end" ;;
-    *) failed=$((failed + 1)); perCommand[$cmd]=$(( ${perCommand[$cmd]:-0} + 1 )) ;;
+    *) failed=$((failed + 1)); perCommand[$cmd]=$(( ${perCommand[$cmd]:-0} + 1 ))
+       echo "  session $i ($cmd): $(grep -a 'Error!\|Cannot\|could not' "$work/err" | head -n 1)" ;;
   esac
   if [ $((i % 100)) -eq 0 ]; then
     echo "  after $i sessions: $(fds) fds, VmRSS $(rss) kB, $ok ok, $failed failed, $hung hung"
