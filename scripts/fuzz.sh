@@ -23,6 +23,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
+passed=0
 for target in "${targets[@]}"; do
   corpus="fuzz/corpus/$target"
   work="$build/corpus/$target"          # what a run finds; the committed seeds stay as they are
@@ -38,10 +39,12 @@ for target in "${targets[@]}"; do
     cov=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | awk '{print $2}')
     printf '%-30s ok     %4ss  %10s runs  cov %s  corpus %s\n' "$target" "$(( $(date +%s) - start ))" \
       "${runs:-?}" "${cov:-?}" "$(ls "$work" | wc -l)"
+    passed=$((passed + 1))
   else
-    failed=1
+    failed=$((failed + 1))
     printf '%-30s CRASH  %4ss  see %s and %s\n' "$target" "$(( $(date +%s) - start ))" "$log" "$crashes"
     grep -aE '^(SUMMARY|==[0-9]+==ERROR)|runtime error' "$log" | head -3 | sed 's/^/    /'
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
