@@ -26,4 +26,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j2 --timeout 900
+rm -f fault-matrix.txt
+status=0
+ctest --output-on-failure -j2 --timeout 900 || status=$?
+[ -f fault-matrix.txt ] && sed -n '/^Fault matrix/,$p' fault-matrix.txt
+exit $status
