@@ -467,17 +467,14 @@ for kind in directory file; do
 done
 
 # --- a read-only program directory: every save says which file and why, nothing is lost
-# (root writes anywhere, so the commands then run as nobody)
+# (root writes anywhere, so under root the commands run without the capabilities for it)
 h=$work/readonly; home_with_port "$h" "$work/tty-ro"; start_sim "$work/tty-ro"
 mkdir -p "$h/Data" "$h/duFile" "$h/Temp"
 printf 'KEEP\t1\t1.00\t1\t0\t0.000\t0.000\t0.00\r\n' >"$h/ro.PLU"; : >"$h/ro.DEP"; : >"$h/ro.RCY"
 printf 'old\r\n' >"$h/DEBUG.LOG"
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 0755 "$work"; chmod 0666 "$h"/tty* 2>/dev/null; chmod a+rw "$(readlink -f "$work/tty-ro")"
-fi
-chmod -R a+rX "$h"; chmod a-w "$h" "$h"/* "$h"/*/
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set -dac_override,-dac_read_search,-fowner)
+chmod a-w "$h" "$h"/* "$h"/*/
 "${as_user[@]}" "$ctl" --home "$h" upload plu --items "$h/ro.PLU" --to 5 >/dev/null 2>"$work/err"; rc=$?
 check "read-only directory: upload refuses before the register, naming the file" \
   "$([ $rc -eq 1 ] && grep -q "^Cannot save $h/ro.PLU: Permission denied" "$work/err" && grep -q '^KEEP' "$h/ro.PLU"; echo $?)"

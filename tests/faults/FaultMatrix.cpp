@@ -10,6 +10,7 @@
 // its own simulator and plumctl process.
 //
 //   fault_matrix PLUMCTL [FILTER]     FILTER: only the commands whose name holds it
+//   fault_matrix --open DEVICE        opens DEVICE as the port check does
 #include "items/ItemFiles.h"
 #include "items/ItemTableOps.h"
 #include "link/SerialPort.h"
@@ -170,8 +171,8 @@ public:
         int status = 0;
         const bool finished = RunPlumctl(status);
         result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        m_simulator.Stop();
         Check(finished, status, before, result);
+        m_simulator.Stop();
         std::error_code ec;
         if (result.Problems.empty())
             fs::remove_all(m_home, ec);
@@ -213,6 +214,37 @@ private:
     }
 
     fs::path Device() const { return m_home / "tty"; }
+
+    // Opens the register's port, still held by the simulator, as the next
+    // program would: exclusively, from a process of its own. CAP_SYS_ADMIN
+    // passes over a terminal's exclusive mode, so under root that process runs
+    // without it. Empty when the open succeeded, else what it said.
+    std::string OpenAsAnotherProgram()
+    {
+        std::vector<std::string> args;
+        if (::geteuid() == 0)
+            args = {"/usr/bin/setpriv", "--bounding-set", "-sys_admin"};
+        args.insert(args.end(), {fs::read_symlink("/proc/self/exe").string(), "--open", Device().string()});
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string err = (m_home / ".open").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return std::string("cannot start ") + argv[0];
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return {};
+        const std::string said = ReadAll(err);
+        return said.empty() ? "the open failed" : said.substr(0, said.find('\n'));
+    }
 
     bool RunPlumctl(int& status)
     {
@@ -299,19 +331,9 @@ private:
             if (fs::exists(Device()) || fs::is_symlink(Device()))
                 problem("the vanished device's link is still there");
         } else {
-            sim::RegisterSimulator again;
-            std::string error;
-            fs::remove(Device());
-            // The simulator was stopped; a new one on the same path checks that
-            // plumctl let go of everything that names it.
-            if (!again.Start(Device(), error)) {
-                problem("cannot start a register again: " + error);
-            } else {
-                SerialPort port;
-                if (!port.Open(Device().string(), 9600))
-                    problem("port not released: " + port.LastError());
-                again.Stop();
-            }
+            const std::string error = OpenAsAnotherProgram();
+            if (!error.empty())
+                problem("port not released: " + error);
         }
 
         CheckFiles(expectOk, before, problem);
@@ -408,6 +430,14 @@ private:
 int main(int argc, char** argv)
 {
     using namespace plu;
+    if (argc == 3 && std::string(argv[1]) == "--open") {
+        // The second program of the port check.
+        SerialPort port;
+        if (port.Open(argv[2], 9600))
+            return 0;
+        std::fprintf(stderr, "%s\n", port.LastError().c_str());
+        return 1;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: fault_matrix PLUMCTL [FILTER]\n");
         return 2;
