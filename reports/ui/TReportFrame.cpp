@@ -34,6 +34,13 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
     return button;
 }
 
+// A caption as long as a language file makes it is cut, never widens the window.
+void LimitWidth(QPushButton* button)
+{
+    button->setMinimumWidth(40);
+    button->setMaximumWidth(TReportFrame::kListPanelWidth);
+}
+
 } // namespace
 
 TReportFrame::BusyCursor::BusyCursor(UserInterface& ui) : m_ui(ui) { m_ui.SetBusy(true); }
@@ -50,6 +57,10 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, ReportViewTa
     listPanel->setObjectName(QStringLiteral("Panel1"));
     auto* label1 = new QLabel(QtText(texts.sRptList), listPanel);
     label1->setObjectName(QStringLiteral("Label1"));
+    // The language file's words as they stand: markup in them would be read
+    // (an image tag loads its file).
+    label1->setTextFormat(Qt::PlainText);
+    label1->setMinimumWidth(1);
     m_model = new ReportListModel(MutableList(), m_context.App.Codes, this);
     m_model->SetLabels({QtText(texts.sRECV_ID), {}, QtText(texts.sRECV_FILE), {}, {}, QtText(texts.sUDP_STA)});
     m_sorted = new QSortFilterProxyModel(this);
@@ -87,6 +98,8 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, ReportViewTa
     header->setFrameShape(QFrame::StyledPanel);
     auto* label2 = new QLabel(QtText(texts.sContent), header);
     label2->setObjectName(QStringLiteral("Label2"));
+    label2->setTextFormat(Qt::PlainText);
+    label2->setMaximumWidth(kListPanelWidth);
     m_fileLabel = new QLabel(header);
     m_fileLabel->setObjectName(QStringLiteral("lblFile"));
     m_fileLabel->setTextFormat(Qt::PlainText);
@@ -125,7 +138,7 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, ReportViewTa
     m_btnUpload = MakeButton("btnUpload", QtText(texts.sbtnUpload), m_bottomBar);
     // Long captions (a language file) are cut, never widen the window.
     for (QPushButton* button : {m_btnShow, m_btnDelete, m_btnShowSelect, m_btnSelectDates, m_btnUpload})
-        button->setMaximumWidth(kListPanelWidth);
+        LimitWidth(button);
     auto* barLayout = new QHBoxLayout(m_bottomBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
     barLayout->addWidget(m_btnShow);
@@ -162,7 +175,7 @@ void TReportFrame::SetContent(QWidget* content) { m_contentLayout->addWidget(con
 QPushButton* TReportFrame::AddPrintButton()
 {
     m_btnPrint = MakeButton("btnPrint", QtText(UiTexts().sbtnPrint), m_bottomBar);
-    m_btnPrint->setMaximumWidth(kListPanelWidth);
+    LimitWidth(m_btnPrint);
     m_bottomBar->layout()->addWidget(m_btnPrint);
     return m_btnPrint;
 }
