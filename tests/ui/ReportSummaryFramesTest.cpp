@@ -144,7 +144,12 @@ TEST_F(ReportSummaryFrames, ShowPutsEachItemReportIntoItsGridAndItsStatusInForce
     dept.At(284, {'D', 'R', 'I', 'N', 'K', 'S', ' ', ' ', ' ', ' ', ' ', ' ', 1, 3, 0, 0x00, 0x00, 0x12, 0x50, 0x00,
                   0x00, 0x45, 0x00, 0x00, 0x00, 0x00, 0x56, 0x26});
     dept.At(511, {0});
-    List(ReportKind::XPluRpt, {{7, pluFile}, {8, Store("upXPLU_2.hex", stock.Bytes())}, {9, Store("upXPLU_3.hex", {})}});
+    // A status whose tax rate holds a hexadecimal digit.
+    ReportBytes bad = StatusHead(2);
+    bad.At(5, {0x1A});
+    const fs::path badFile = Store("upXPLU_4.hex", bad.Bytes());
+    List(ReportKind::XPluRpt, {{7, pluFile}, {8, Store("upXPLU_2.hex", stock.Bytes())}, {9, Store("upXPLU_3.hex", {})},
+                               {10, badFile}});
     List(ReportKind::DepRpt, {{4, Store("upDepRpt_1.hex", dept.Bytes())}});
     MessageBoxes boxes;
 
@@ -173,6 +178,14 @@ TEST_F(ReportSummaryFrames, ShowPutsEachItemReportIntoItsGridAndItsStatusInForce
     QTest::mouseClick(pluFrame->ShowButton(), Qt::LeftButton);
     EXPECT_EQ(Cell(pluCells, 1, 0), "BREAD");
     EXPECT_TRUE(boxes.Seen.empty());
+    // A field that does not decode is a message; grid and status stay.
+    MakeCurrent(*pluFrame, 10);
+    QTest::mouseClick(pluFrame->ShowButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromStdString("not a decimal field at byte 5 of " + badFile.string()));
+    EXPECT_EQ(Cell(pluCells, 1, 0), "BREAD");
+    EXPECT_EQ(form->Ecr().Status.Decimals, 3);
+    boxes.Seen.clear();
 
     auto* deptFrame = Open<TfrmDepRpt>(ReportKind::DepRpt);
     form->Ecr().Status.Decimals = 2;
