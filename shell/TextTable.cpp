@@ -74,6 +74,12 @@ std::vector<TextEntry> BuildTable()
     AddString(table, "sInfo", &Texts::sInfo);
     AddString(table, "sFileNoExists", &Texts::sFileNoExists);
     AddString(table, "sShowSelect", &Texts::sShowSelect);
+    AddString(table, "sSelectDates", &Texts::sSelectDates);
+    AddString(table, "sSelectDatesCaption", &Texts::sSelectDatesCaption);
+    AddString(table, "sDateSince", &Texts::sDateSince);
+    AddString(table, "sDateUntil", &Texts::sDateUntil);
+    AddString(table, "sbtnOK", &Texts::sbtnOK);
+    AddString(table, "sbtnCancel", &Texts::sbtnCancel);
 
     table.push_back({"cxGrid", "20100", [](Texts& t) { return &t.UploadAllReportOk; }});
     for (std::size_t i = 0; i < std::tuple_size_v<decltype(Texts::SummaryCaptions)>; ++i)

@@ -35,6 +35,13 @@ struct Texts {
     // Holds one %s for the file's path; treated as data, never as a format.
     std::string sFileNoExists = "File %s not exists";
     std::string sShowSelect = "Show selected report";
+    // The date range that selects the listed reports dated in it.
+    std::string sSelectDates = "Select dates...";
+    std::string sSelectDatesCaption = "Select dates";
+    std::string sDateSince = "Since:";
+    std::string sDateUntil = "Until:";
+    std::string sbtnOK = "OK";
+    std::string sbtnCancel = "Cancel";
 
     // Section "String": the words of the daily, cashier and cash pages on screen
     // (printouts keep their fixed paper words).
@@ -163,6 +170,11 @@ inline constexpr const char* kCsvImportedText = "records imported. Save the item
 inline constexpr const char* kCsvRenumberedText =
     "The item file keeps no numbers: after saving, an item that follows one without a name moves up when the file is read again.";
 inline constexpr const char* kNoProblemsText = "No problems found.";
+
+// Select dates in a report frame, and File > Export... of the report on show.
+inline constexpr const char* kNoReportDatedText = "No report of the list is dated in that range.";
+inline constexpr const char* kNothingToExportText =
+    "There is nothing to export: show a summary or an item report in the report panel first.";
 
 // The download preview's sentences; counts and ranges follow them.
 inline constexpr const char* kPreviewStopText = "The download would stop here: ";

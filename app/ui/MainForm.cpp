@@ -11,6 +11,8 @@
 #include "items/ui/TRecyForm.h"
 #include "shell/LanguageFile.h"
 #include "reports/ReportCommands.h"
+#include "items/ItemFileCommands.h"
+#include "reports/ReportTables.h"
 #include "reports/ui/ReportFrames.h"
 #include "reports/ui/TReportFrame.h"
 #include "shell/ui/AboutBox.h"
@@ -30,6 +32,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -113,6 +119,11 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
         connect(open, &QAction::triggered, this, [this, kind = info.Kind] { OpenReportFrame(kind); });
     }
     Action("mnuUploadallRpt")->setEnabled(true);
+    Action("ExportItem")->setEnabled(true);
+    connect(Action("ExportItem"), &QAction::triggered, this, &TMainForm::ExportItemClick);
+    ChooseExportPath = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, tr("Export"), suggested, tr("CSV files (*.csv)"));
+    };
     connect(Action("mnuUploadallRpt"), &QAction::triggered, this, &TMainForm::mnuUploadallRptClick);
     auto* uploadDataRange = new QShortcut(this);
     uploadDataRange->setKeys(HiddenKeys(Qt::Key_F6));
@@ -171,6 +182,7 @@ void TMainForm::CreateActions()
     AddAction("ImportCsvItem", tr("&Import CSV..."));
     AddAction("ExportCsvItem", tr("&Export CSV..."));
     AddAction("CheckItem", tr("&Check..."));
+    AddAction("ExportItem", tr("Expor&t..."));
     AddAction("RecyItem", tr("Recycling..."));
     AddAction("ParameterItem", tr("&Parameter..."));
     AddAction("FontItem", tr("Font..."));
@@ -253,7 +265,7 @@ void TMainForm::CreateMenus()
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName("FileMenu");
     add(file, {"NewItem", "-N1", "OpenItem", "SaveItem", "SaveasItem", "-N2", "ImportCsvItem", "ExportCsvItem", "CheckItem",
-               "-", "RecyItem", "ParameterItem", "-N3", "FontItem", "-N4", "ExitItem"});
+               "ExportItem", "-", "RecyItem", "ParameterItem", "-N3", "FontItem", "-N4", "ExitItem"});
     QMenu* report = bar->addMenu(tr("&Report"));
     report->setObjectName("mnuReport");
     add(report, {"mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt", "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "-N5", "mnuUploadallRpt"});
@@ -407,7 +419,8 @@ void TMainForm::OpenReportFrame(ReportKind kind)
 {
     TReportFrame*& frame = m_reportFrames[static_cast<std::size_t>(kind)];
     if (!frame) {
-        frame = MakeReportFrame(kind, *m_reportContext, m_reportFrameStack);
+        frame = MakeReportFrame(kind, *m_reportContext, ReportViewTables{m_tables.RecyTable, m_summaryTable},
+                                m_reportFrameStack);
         m_reportFrameStack->addWidget(frame);
     }
     frame->LoadList();
@@ -433,6 +446,32 @@ void TMainForm::mnuUploadallRptClick()
     for (TReportFrame* frame : m_reportFrames)
         if (frame)
             frame->RefreshList();
+}
+
+TReportFrame* TMainForm::ShownReportFrame() const
+{
+    if (m_dataSplitter->sizes().value(1) == 0)
+        return nullptr;
+    return qobject_cast<TReportFrame*>(m_reportFrameStack->currentWidget());
+}
+
+void TMainForm::ExportItemClick()
+{
+    const TReportFrame* frame = ShownReportFrame();
+    const auto shown = frame ? frame->ExportView() : std::nullopt;
+    if (!shown) {
+        m_ui.ShowMessage(MessageKind::Information, kNothingToExportText, m_context.UiTexts.sInfo);
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString path = ChooseExportPath(QDir(folder).filePath(QString::fromStdString(shown->Name) + ".csv"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), shown->Table, m_context.Codes, error))
+        m_ui.ShowMessage(MessageKind::Error, kCannotSaveText + m_ui.FromSystemText(error), {});
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -8,12 +8,14 @@
 #include "reports/ReportContext.h"
 #include "reports/ReportKind.h"
 #include "reports/ReportLists.h"
+#include "reports/SummaryTable.h"
 #include "shell/AppContext.h"
 #include "shell/ui/WindowTexts.h"
 #include "transfer/EcrState.h"
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -91,6 +93,14 @@ public:
     // The six report lists of the run and the context the report commands take.
     ReportLists& Reports() { return m_reportLists; }
     ReportContext& Reporting() { return *m_reportContext; }
+    // The table the daily, cashier and cash summary grids share.
+    SummaryTable& Summary() { return m_summaryTable; }
+    // The report frame on show in the report panel, nullptr while the panel is
+    // closed or shows none.
+    TReportFrame* ShownReportFrame() const;
+    // File > Export...'s file choice (a QFileDialog); empty when the user cancels.
+    // Tests put in their own.
+    std::function<QString(const QString& suggested)> ChooseExportPath;
     // The kind's report frame, nullptr until its menu command was first used.
     TReportFrame* ReportFrame(ReportKind kind) const { return m_reportFrames[static_cast<std::size_t>(kind)]; }
     // The report panel pnlOwn, its title label LabelEffect1 and the data area around it.
@@ -118,6 +128,9 @@ public slots:
     void OpenReportFrame(ReportKind kind);
     // "Upload all report": one report of every kind.
     void mnuUploadallRptClick();
+    // File > Export...: the summary or item report on show as a CSV file
+    // (UTF-8, the locale's list separator).
+    void ExportItemClick();
 
 protected:
     // The end of the run: a report list whose last writing failed is tried again.
@@ -146,6 +159,7 @@ private:
     QWidget* m_reportPanel = nullptr;
     QStackedWidget* m_reportFrameStack = nullptr;
     ReportLists m_reportLists;
+    SummaryTable m_summaryTable;
     std::unique_ptr<ReportContext> m_reportContext;
     std::array<TReportFrame*, kReportKindCount> m_reportFrames{};
     TAboutBox* m_aboutBox = nullptr;

@@ -9,15 +9,15 @@
 
 namespace plu {
 
-TReportFrame* MakeReportFrame(ReportKind kind, ReportContext& context, QWidget* parent)
+TReportFrame* MakeReportFrame(ReportKind kind, ReportContext& context, const ReportViewTables& tables, QWidget* parent)
 {
     switch (kind) {
-    case ReportKind::XRpt: return new TfrmXRpt(context, parent);
-    case ReportKind::XPluRpt: return new TfrmXPLURpt(context, parent);
-    case ReportKind::DepRpt: return new TfrmDepRpt(context, parent);
-    case ReportKind::RecyRpt: return new TfrmRecyRpt(context, parent);
-    case ReportKind::ClerkRpt: return new TfrmClerkRpt(context, parent);
-    case ReportKind::DrawerRpt: return new TfrmCashRpt(context, parent);
+    case ReportKind::XRpt: return new TfrmXRpt(context, tables, parent);
+    case ReportKind::XPluRpt: return new TfrmXPLURpt(context, tables, parent);
+    case ReportKind::DepRpt: return new TfrmDepRpt(context, tables, parent);
+    case ReportKind::RecyRpt: return new TfrmRecyRpt(context, tables, parent);
+    case ReportKind::ClerkRpt: return new TfrmClerkRpt(context, tables, parent);
+    case ReportKind::DrawerRpt: return new TfrmCashRpt(context, tables, parent);
     }
     return nullptr;
 }

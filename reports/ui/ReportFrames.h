@@ -7,9 +7,10 @@ class QWidget;
 namespace plu {
 
 struct ReportContext;
+struct ReportViewTables;
 class TReportFrame;
 
 // TfrmXRpt, TfrmXPLURpt, TfrmDepRpt, TfrmRecyRpt, TfrmClerkRpt or TfrmCashRpt.
-TReportFrame* MakeReportFrame(ReportKind kind, ReportContext& context, QWidget* parent);
+TReportFrame* MakeReportFrame(ReportKind kind, ReportContext& context, const ReportViewTables& tables, QWidget* parent);
 
 } // namespace plu

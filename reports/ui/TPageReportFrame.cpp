@@ -5,6 +5,7 @@
 #include "reports/ui/ReportPageBox.h"
 #include "reports/ui/ReportPageView.h"
 #include "reports/ui/ReportPrinting.h"
+#include "reports/ui/SummaryGrid.h"
 #include "shell/AppContext.h"
 #include "shell/UserInterface.h"
 
@@ -20,8 +21,9 @@
 
 namespace plu {
 
-TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, QWidget* parent)
-    : TReportFrame(kind, context, parent), m_page(page)
+TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, ReportViewTables tables,
+                                   QWidget* parent)
+    : TReportFrame(kind, context, tables, parent), m_page(page)
 {
     // The summary panel lies over the scroll box in the same place.
     auto* content = new QWidget;
@@ -33,6 +35,8 @@ TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext
     m_summaryPanel->setAutoFillBackground(true);
     auto* summaryLayout = new QVBoxLayout(m_summaryPanel);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
+    m_summaryGrid = new SummaryGrid(kind, tables.Summary, UiTexts(), context.App.Codes, m_summaryPanel);
+    summaryLayout->addWidget(m_summaryGrid);
     m_summaryPanel->hide();
     stack->addWidget(m_scrollBox, 0, 0);
     stack->addWidget(m_summaryPanel, 0, 0);
@@ -55,6 +59,21 @@ TPageReportFrame::TPageReportFrame(ReportKind kind, PageKind page, ReportContext
 ReportPageView* TPageReportFrame::PaintBox() const { return m_scrollBox->PaintBox(); }
 
 void TPageReportFrame::HideSummary() { m_summaryPanel->hide(); }
+
+void TPageReportFrame::btnShowSelectClick()
+{
+    // Shown (and emptied) also when nothing is selected.
+    m_summaryPanel->show();
+    m_summaryPanel->raise();
+    SummariseSelection(nullptr);
+}
+
+std::optional<TReportFrame::Export> TPageReportFrame::ExportView() const
+{
+    if (m_summaryPanel->isHidden())
+        return std::nullopt;
+    return Export{SummaryTextTable(Kind(), Tables().Summary, UiTexts()), std::string(InfoOf(Kind()).Name) + "-summary"};
+}
 
 void TPageReportFrame::btnShowClick()
 {

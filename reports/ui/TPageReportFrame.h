@@ -21,6 +21,7 @@ namespace plu {
 
 class ReportPageBox;
 class ReportPageView;
+class SummaryGrid;
 
 class TPageReportFrame : public TReportFrame {
     Q_OBJECT
@@ -42,18 +43,26 @@ public:
     ReportPageView* PaintBox() const;
     // pnlShowSelect: hidden until a summary is shown in it.
     QFrame* SummaryPanel() const { return m_summaryPanel; }
+    // SummaryGrid on pnlShowSelect: the shared summary table with this view's columns.
+    SummaryGrid* Summary() const { return m_summaryGrid; }
     // The report file read by the last Show that found one.
     const ReportImage& Image() const { return m_image; }
 
     void HideSummary() override;
+    // The summary while pnlShowSelect is shown.
+    std::optional<Export> ExportView() const override;
     void SetPrintHooks(PrintHooks hooks) { m_print = std::move(hooks); }
 
 public slots:
     void btnShowClick() override;
     void btnPrintClick();
+    // Show selected report: pnlShowSelect over the page, its grid with one row
+    // per selected report and the sums in its footer.
+    void btnShowSelectClick() override;
 
 protected:
-    TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, QWidget* parent = nullptr);
+    TPageReportFrame(ReportKind kind, PageKind page, ReportContext& context, ReportViewTables tables,
+                     QWidget* parent = nullptr);
 
 private:
     void PrintToPdfFile(const PageLayout& paperPage);
@@ -61,6 +70,7 @@ private:
     PageKind m_page;
     ReportPageBox* m_scrollBox = nullptr;
     QFrame* m_summaryPanel = nullptr;
+    SummaryGrid* m_summaryGrid = nullptr;
     ReportImage m_image;
     PrintHooks m_print;
 };

@@ -4,6 +4,7 @@
 #include "reports/ReportList.h"
 #include "reports/ReportLists.h"
 #include "reports/ui/ReportListModel.h"
+#include "reports/ui/TSelectDatesDlg.h"
 #include "shell/AppContext.h"
 #include "shell/UserInterface.h"
 #include "shell/ui/QtText.h"
@@ -33,14 +34,21 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
     return button;
 }
 
+// A caption as long as a language file makes it is cut, never widens the window.
+void LimitWidth(QPushButton* button)
+{
+    button->setMinimumWidth(40);
+    button->setMaximumWidth(TReportFrame::kListPanelWidth);
+}
+
 } // namespace
 
 TReportFrame::BusyCursor::BusyCursor(UserInterface& ui) : m_ui(ui) { m_ui.SetBusy(true); }
 
 TReportFrame::BusyCursor::~BusyCursor() { m_ui.SetBusy(false); }
 
-TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, QWidget* parent)
-    : QWidget(parent), m_kind(kind), m_context(context)
+TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_context(context), m_tables(tables)
 {
     const Texts& texts = UiTexts();
 
@@ -49,6 +57,10 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, QWidget* par
     listPanel->setObjectName(QStringLiteral("Panel1"));
     auto* label1 = new QLabel(QtText(texts.sRptList), listPanel);
     label1->setObjectName(QStringLiteral("Label1"));
+    // The language file's words as they stand: markup in them would be read
+    // (an image tag loads its file).
+    label1->setTextFormat(Qt::PlainText);
+    label1->setMinimumWidth(1);
     m_model = new ReportListModel(MutableList(), m_context.App.Codes, this);
     m_model->SetLabels({QtText(texts.sRECV_ID), {}, QtText(texts.sRECV_FILE), {}, {}, QtText(texts.sUDP_STA)});
     m_sorted = new QSortFilterProxyModel(this);
@@ -86,6 +98,8 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, QWidget* par
     header->setFrameShape(QFrame::StyledPanel);
     auto* label2 = new QLabel(QtText(texts.sContent), header);
     label2->setObjectName(QStringLiteral("Label2"));
+    label2->setTextFormat(Qt::PlainText);
+    label2->setMaximumWidth(kListPanelWidth);
     m_fileLabel = new QLabel(header);
     m_fileLabel->setObjectName(QStringLiteral("lblFile"));
     m_fileLabel->setTextFormat(Qt::PlainText);
@@ -120,16 +134,22 @@ TReportFrame::TReportFrame(ReportKind kind, ReportContext& context, QWidget* par
     m_btnShow = MakeButton("btnShow", QtText(texts.sbtnShow), m_bottomBar);
     m_btnDelete = MakeButton("btnDelete", QtText(texts.sbtnDelete), m_bottomBar);
     m_btnShowSelect = MakeButton("btnShowSelect", QtText(texts.sShowSelect), m_bottomBar);
+    m_btnSelectDates = MakeButton("btnSelectDates", QtText(texts.sSelectDates), m_bottomBar);
     m_btnUpload = MakeButton("btnUpload", QtText(texts.sbtnUpload), m_bottomBar);
+    // Long captions (a language file) are cut, never widen the window.
+    for (QPushButton* button : {m_btnShow, m_btnDelete, m_btnShowSelect, m_btnSelectDates, m_btnUpload})
+        LimitWidth(button);
     auto* barLayout = new QHBoxLayout(m_bottomBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
     barLayout->addWidget(m_btnShow);
     barLayout->addWidget(m_btnDelete);
     barLayout->addWidget(m_btnShowSelect);
+    barLayout->addWidget(m_btnSelectDates);
     barLayout->addStretch(1);
     barLayout->addWidget(m_btnUpload);
     connect(m_btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
     connect(m_btnShowSelect, &QPushButton::clicked, this, [this] { btnShowSelectClick(); });
+    connect(m_btnSelectDates, &QPushButton::clicked, this, &TReportFrame::btnSelectDatesClick);
     connect(m_btnDelete, &QPushButton::clicked, this, &TReportFrame::btnDeleteClick);
     connect(m_btnUpload, &QPushButton::clicked, this, &TReportFrame::btnUploadClick);
 
@@ -155,6 +175,7 @@ void TReportFrame::SetContent(QWidget* content) { m_contentLayout->addWidget(con
 QPushButton* TReportFrame::AddPrintButton()
 {
     m_btnPrint = MakeButton("btnPrint", QtText(UiTexts().sbtnPrint), m_bottomBar);
+    LimitWidth(m_btnPrint);
     m_bottomBar->layout()->addWidget(m_btnPrint);
     return m_btnPrint;
 }
@@ -215,6 +236,74 @@ void TReportFrame::ClearSelection()
     m_grid->selectionModel()->clearSelection();
 }
 
+void TReportFrame::SelectIds(const std::vector<std::int64_t>& ids)
+{
+    QItemSelection rows;
+    const auto& entries = List().Entries();
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        if (std::find(ids.begin(), ids.end(), entries[entry].RecvId) == ids.end())
+            continue;
+        const QModelIndex shown = m_sorted->mapFromSource(m_model->index(static_cast<int>(entry), ReportListModel::RecvId));
+        rows.select(shown, shown);
+    }
+    QItemSelectionModel* selection = m_grid->selectionModel();
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.isEmpty())
+        m_grid->scrollTo(rows.first().topLeft());
+}
+
+int TReportFrame::SelectDates(ReportDay since, ReportDay until)
+{
+    std::vector<SelectedReport> dated;
+    {
+        BusyCursor busy(Ui());
+        dated = SelectByDate(List(), since, until);
+    }
+    std::vector<std::int64_t> ids;
+    for (const SelectedReport& report : dated)
+        ids.push_back(report.Id);
+    SelectIds(ids);
+    if (ids.empty())
+        Ui().ShowMessage(MessageKind::Information, kNoReportDatedText, UiTexts().sInfo);
+    return static_cast<int>(ids.size());
+}
+
+void TReportFrame::btnSelectDatesClick()
+{
+    if (!m_selectDatesDlg)
+        m_selectDatesDlg = new TSelectDatesDlg(UiTexts(), m_context.App.Codes, this);
+    if (m_selectDatesDlg->Execute())
+        SelectDates(m_selectDatesDlg->Since(), m_selectDatesDlg->Until());
+}
+
+SummaryResult TReportFrame::SummariseSelection(CellTable* itemGrid)
+{
+    std::vector<SelectedReport> selection;
+    for (int entry : SelectedEntries()) {
+        const ReportEntry& listed = List().Entries()[static_cast<std::size_t>(entry)];
+        selection.push_back({listed.RecvId, listed.RecvFile});
+    }
+    SummaryResult result;
+    {
+        BusyCursor busy(Ui());
+        SummaryTargets targets{m_context.Status, m_tables.Summary, m_tables.RecyTable, itemGrid};
+        result = ShowSelectedReports(m_kind, selection, targets);
+    }
+    if (result.Label)
+        SetFileLabel(*result.Label);
+    switch (result.End) {
+    case SummaryEnd::Finished:
+        ClearSelection();
+        break;
+    case SummaryEnd::EmptyItemFile:
+        break;
+    case SummaryEnd::Failed:
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(result.Error));
+        break;
+    }
+    return result;
+}
+
 std::optional<ReportToShow> TReportFrame::BeginShow() { return BeginReportShow(List(), Ui(), UiTexts()); }
 
 void TReportFrame::SetFileLabel(const ReportToShow& report)
@@ -222,6 +311,8 @@ void TReportFrame::SetFileLabel(const ReportToShow& report)
     // The path is the file system's text, not a code-page one.
     m_fileLabel->setText(QString::fromStdString(FileLabelText(report.Id, report.File)));
 }
+
+void TReportFrame::SetFileLabel(const std::string& label) { m_fileLabel->setText(QString::fromStdString(label)); }
 
 void TReportFrame::btnShowClick() {}
 

@@ -1,8 +1,9 @@
 #pragma once
 // The common shape of the six report frames: a borderless widget that fills the
 // main window's report panel.
-//   - bottom bar: btnShow, btnDelete, btnShowSelect on the left; btnUpload (and
-//     btnPrint in the daily, cashier and cash frames) on the right;
+//   - bottom bar: btnShow, btnDelete, btnShowSelect and btnSelectDates on the
+//     left; btnUpload (and btnPrint in the daily, cashier and cash frames) on
+//     the right;
 //   - left: a 185-pixel panel with Label1 and the list grid dxDBGrid1 (the
 //     kind's list: "Report ID" and "File name" shown, several rows may be
 //     selected, a click on a header sorts, a double click is Show);
@@ -10,8 +11,11 @@
 //     show) above the kind's content area.
 // The grid's current row is the list's current entry. Show, Delete and Upload
 // run the report commands plumctl runs too.
+#include "items/CellTable.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportKind.h"
+#include "reports/ReportSummary.h"
+#include "reports/ReportTables.h"
 
 #include <QString>
 #include <QWidget>
@@ -33,6 +37,13 @@ struct Texts;
 class ReportList;
 class ReportListModel;
 class UserInterface;
+class TSelectDatesDlg;
+
+// The tables the report frames share with the rest of the program.
+struct ReportViewTables {
+    std::vector<TRecy>& RecyTable; // the recycling editor's table (File > Recycling...)
+    SummaryTable& Summary;         // shown by the daily, cashier and cash summary grids
+};
 
 class TReportFrame : public QWidget {
     Q_OBJECT
@@ -57,6 +68,7 @@ public:
     QPushButton* ShowButton() const { return m_btnShow; }
     QPushButton* DeleteButton() const { return m_btnDelete; }
     QPushButton* ShowSelectButton() const { return m_btnShowSelect; }
+    QPushButton* SelectDatesButton() const { return m_btnSelectDates; }
     QPushButton* UploadButton() const { return m_btnUpload; }
     // nullptr in the frames without one.
     QPushButton* PrintButton() const { return m_btnPrint; }
@@ -68,6 +80,20 @@ public:
     std::vector<int> SelectedEntries() const;
     // Clears the list grid's selection (keeping the current row).
     void ClearSelection();
+    // Selects exactly the list's entries with these ids (the current row stays).
+    void SelectIds(const std::vector<std::int64_t>& ids);
+    // Selects the listed reports dated from since to until (Select dates...);
+    // the number selected. None: a message says so and the selection is empty.
+    int SelectDates(ReportDay since, ReportDay until);
+
+    // What File > Export... saves of this frame: the summary or the item report
+    // on show, and a name to suggest for the file; nothing while the frame shows
+    // neither.
+    struct Export {
+        TextTable Table;
+        std::string Name;
+    };
+    virtual std::optional<Export> ExportView() const { return std::nullopt; }
 
 public slots:
     // Show (also the list grid's double click): the current entry in the
@@ -80,11 +106,15 @@ public slots:
     void btnDeleteClick();
     // Upload: a new report of the kind from the register, stored and listed.
     void btnUploadClick();
+    // Select dates...: asks for a range of report dates and selects the
+    // listed reports dated in it, so that Show selected report sums them up.
+    void btnSelectDatesClick();
 
 protected:
-    TReportFrame(ReportKind kind, ReportContext& context, QWidget* parent = nullptr);
+    TReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
 
     ReportContext& Context() const { return m_context; }
+    const ReportViewTables& Tables() const { return m_tables; }
     UserInterface& Ui() const;
     const Texts& UiTexts() const;
     // A core text (code-page bytes) for a widget.
@@ -101,6 +131,14 @@ protected:
     std::optional<ReportToShow> BeginShow();
     // lblFile: the entry number, two spaces and the path.
     void SetFileLabel(const ReportToShow& report);
+    // lblFile set to a label text of the core (the path is UTF-8, the ids digits).
+    void SetFileLabel(const std::string& label);
+    // The common steps of Show selected report: the selected entries in the
+    // grid's order summed up by ShowSelectedReports under the hourglass (into
+    // itemGrid for the PLU, department and recycling frames), lblFile as the
+    // summary says, the selection cleared when the summary was shown, an error
+    // said in a message.
+    SummaryResult SummariseSelection(CellTable* itemGrid);
 
     // The hourglass for the life of the object.
     class BusyCursor {
@@ -122,6 +160,7 @@ private:
 
     ReportKind m_kind;
     ReportContext& m_context;
+    ReportViewTables m_tables;
     ReportListModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_grid = nullptr;
@@ -131,6 +170,8 @@ private:
     QPushButton* m_btnShow = nullptr;
     QPushButton* m_btnDelete = nullptr;
     QPushButton* m_btnShowSelect = nullptr;
+    QPushButton* m_btnSelectDates = nullptr;
+    TSelectDatesDlg* m_selectDatesDlg = nullptr;
     QPushButton* m_btnUpload = nullptr;
     QPushButton* m_btnPrint = nullptr;
     bool m_syncing = false;

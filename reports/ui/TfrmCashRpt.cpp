@@ -2,8 +2,8 @@
 
 namespace plu {
 
-TfrmCashRpt::TfrmCashRpt(ReportContext& context, QWidget* parent)
-    : TPageReportFrame(ReportKind::DrawerRpt, PageKind::Cash, context, parent)
+TfrmCashRpt::TfrmCashRpt(ReportContext& context, ReportViewTables tables, QWidget* parent)
+    : TPageReportFrame(ReportKind::DrawerRpt, PageKind::Cash, context, tables, parent)
 {
     setObjectName(QStringLiteral("frmCashRpt"));
 }

@@ -7,7 +7,7 @@ namespace plu {
 class TfrmCashRpt : public TPageReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmCashRpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmCashRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
 };
 
 } // namespace plu

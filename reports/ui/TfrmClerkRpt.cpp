@@ -2,8 +2,8 @@
 
 namespace plu {
 
-TfrmClerkRpt::TfrmClerkRpt(ReportContext& context, QWidget* parent)
-    : TPageReportFrame(ReportKind::ClerkRpt, PageKind::Cashier, context, parent)
+TfrmClerkRpt::TfrmClerkRpt(ReportContext& context, ReportViewTables tables, QWidget* parent)
+    : TPageReportFrame(ReportKind::ClerkRpt, PageKind::Cashier, context, tables, parent)
 {
     setObjectName(QStringLiteral("frmClerkRpt"));
 }

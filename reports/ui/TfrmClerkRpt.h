@@ -7,7 +7,7 @@ namespace plu {
 class TfrmClerkRpt : public TPageReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmClerkRpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmClerkRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
 };
 
 } // namespace plu

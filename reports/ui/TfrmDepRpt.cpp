@@ -4,16 +4,18 @@
 #include "items/ui/GridLook.h"
 #include "items/ui/ItemGridView.h"
 #include "items/ui/ItemTableModel.h"
+#include "reports/ItemReports.h"
 #include "reports/ReportContext.h"
 #include "shell/AppContext.h"
+#include "shell/UserInterface.h"
 
 #include <QHeaderView>
 #include <QScrollArea>
 
 namespace plu {
 
-TfrmDepRpt::TfrmDepRpt(ReportContext& context, QWidget* parent)
-    : TReportFrame(ReportKind::DepRpt, context, parent), m_cells(kDeptCols, kDeptRows + 1)
+TfrmDepRpt::TfrmDepRpt(ReportContext& context, ReportViewTables tables, QWidget* parent)
+    : TReportFrame(ReportKind::DepRpt, context, tables, parent), m_cells(kDeptCols, kDeptRows + 1)
 {
     setObjectName(QStringLiteral("frmDepRpt"));
     m_grid = new ItemGridView(GridKind::Dept, m_cells, context.App.Codes, context.Ui, nullptr);
@@ -40,5 +42,50 @@ TfrmDepRpt::TfrmDepRpt(ReportContext& context, QWidget* parent)
 
 // The grid shows the cells, which go with the frame's members: it goes first.
 TfrmDepRpt::~TfrmDepRpt() { delete m_scrollBox; }
+
+void TfrmDepRpt::CellsWritten()
+{
+    m_grid->Model()->RefreshAll();
+    m_holdsReport = true;
+}
+
+void TfrmDepRpt::btnShowClick()
+{
+    const auto report = BeginShow();
+    if (!report)
+        return;
+    ItemShowResult shown;
+    {
+        BusyCursor busy(Ui());
+        shown = ShowDeptReport(*report, Context().Status, m_cells);
+    }
+    if (shown.Label)
+        SetFileLabel(*shown.Label);
+    switch (shown.Outcome) {
+    case ItemShowOutcome::Shown:
+        CellsWritten();
+        break;
+    case ItemShowOutcome::EmptyFile:
+        break;
+    case ItemShowOutcome::Failed:
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(shown.Error));
+        break;
+    }
+}
+
+void TfrmDepRpt::btnShowSelectClick()
+{
+    // With nothing selected the grid stays as it was.
+    const bool selected = !SelectedEntries().empty();
+    if (SummariseSelection(&m_cells).End == SummaryEnd::Finished && selected)
+        CellsWritten();
+}
+
+std::optional<TReportFrame::Export> TfrmDepRpt::ExportView() const
+{
+    if (!m_holdsReport)
+        return std::nullopt;
+    return Export{ItemReportTable(Kind(), m_cells, UiTexts()), InfoOf(Kind()).Name};
+}
 
 } // namespace plu

@@ -14,8 +14,18 @@ class ItemGridView;
 class TfrmDepRpt : public TReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmDepRpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmDepRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
     ~TfrmDepRpt() override;
+
+    // The item report view while it holds a report or a summary.
+    std::optional<Export> ExportView() const override;
+
+public slots:
+    // Show: the current entry's report in the grid, its status made the
+    // program's current status.
+    void btnShowClick() override;
+    // Show selected report: the selected reports added up item by item in the grid.
+    void btnShowSelectClick() override;
 
     // DeptmentGrid: the report's departments, one row each.
     ItemGridView* Grid() const { return m_grid; }
@@ -24,7 +34,11 @@ public:
     QScrollArea* ScrollBox() const { return m_scrollBox; }
 
 private:
+    // Repaints the grid after the core wrote its cells; a report is on show.
+    void CellsWritten();
+
     CellTable m_cells;
+    bool m_holdsReport = false;
     ItemGridView* m_grid = nullptr;
     QScrollArea* m_scrollBox = nullptr;
 };

@@ -12,8 +12,18 @@ class ItemGridView;
 class TfrmRecyRpt : public TReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmRecyRpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmRecyRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
     ~TfrmRecyRpt() override;
+
+    // The item report view while it holds a report or a summary.
+    std::optional<Export> ExportView() const override;
+
+public slots:
+    // Show: the current entry's report in the grid, its status made the
+    // program's current status; its entries replace the shared recycling table.
+    void btnShowClick() override;
+    // Show selected report: the selected reports added up item by item in the grid, the last one's entries left in the shared recycling table.
+    void btnShowSelectClick() override;
 
     // RecyGrid: the report's deposit entries, one row each.
     ItemGridView* Grid() const { return m_grid; }
@@ -21,7 +31,11 @@ public:
     CellTable& Cells() { return m_cells; }
 
 private:
+    // Repaints the grid after the core wrote its cells; a report is on show.
+    void CellsWritten();
+
     CellTable m_cells;
+    bool m_holdsReport = false;
     ItemGridView* m_grid = nullptr;
 };
 

@@ -11,8 +11,18 @@ class ItemGridView;
 class TfrmXPLURpt : public TReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmXPLURpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmXPLURpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
     ~TfrmXPLURpt() override;
+
+    // The item report view while it holds a report or a summary.
+    std::optional<Export> ExportView() const override;
+
+public slots:
+    // Show: the current entry's report in the grid, its status made the
+    // program's current status.
+    void btnShowClick() override;
+    // Show selected report: the selected reports added up item by item in the grid.
+    void btnShowSelectClick() override;
 
     // PLUGrid: the report's PLUs, one row each.
     ItemGridView* Grid() const { return m_grid; }
@@ -20,7 +30,11 @@ public:
     CellTable& Cells() { return m_cells; }
 
 private:
+    // Repaints the grid after the core wrote its cells; a report is on show.
+    void CellsWritten();
+
     CellTable m_cells;
+    bool m_holdsReport = false;
     ItemGridView* m_grid = nullptr;
 };
 

@@ -2,8 +2,8 @@
 
 namespace plu {
 
-TfrmXRpt::TfrmXRpt(ReportContext& context, QWidget* parent)
-    : TPageReportFrame(ReportKind::XRpt, PageKind::Daily, context, parent)
+TfrmXRpt::TfrmXRpt(ReportContext& context, ReportViewTables tables, QWidget* parent)
+    : TPageReportFrame(ReportKind::XRpt, PageKind::Daily, context, tables, parent)
 {
     setObjectName(QStringLiteral("frmXRpt"));
 }

@@ -7,7 +7,7 @@ namespace plu {
 class TfrmXRpt : public TPageReportFrame {
     Q_OBJECT
 public:
-    explicit TfrmXRpt(ReportContext& context, QWidget* parent = nullptr);
+    TfrmXRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
 };
 
 } // namespace plu

@@ -39,7 +39,7 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          {"Recy Titles", 7},
                                                          {"DownloadItem Tips", 3},
                                                          {"UploadItem Tips", 3},
-                                                         {"String", 33},
+                                                         {"String", 39},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
         const char* Section;
@@ -52,6 +52,7 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                     {"String", "Download", "Download "},
                                                     {"string", "SFILENOEXISTS", "File %s not exists"},
                                                     {"String", "sShowSelect", "Show selected report"},
+                                                    {"String", "sSelectDates", "Select dates..."},
                                                     {"cxGrid", "20100", "Upload all report OK"},
                                                     {"cxGrid", "20101", ""},
                                                     {"cxGrid", "30109", "Drag a column header here to group by that column"},

@@ -4,17 +4,22 @@
 #include "items/ui/ItemsArea.h"
 #include "link/ui/DataDlg.h"
 #include "link/ui/ProgressForm.h"
+#include "reports/ui/SummaryGrid.h"
+#include "reports/ui/SummaryGridModel.h"
+#include "reports/ui/TPageReportFrame.h"
 #include "reports/ui/TReportFrame.h"
 #include "shell/AppContext.h"
 #include "shell/LanguageFile.h"
 #include "shell/TextTable.h"
 #include "shell/ui/WindowTexts.h"
+#include "tests/core/ReportBytes.h"
 #include "tests/core/TestFiles.h"
 #include "tests/core/TestPorts.h"
 #include "transfer/ui/DownloadDlg.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -219,6 +225,42 @@ TEST_F(LanguageTest, HostileFileReachesEveryWindowWithoutHarm)
         EXPECT_EQ(MenuNamed(*form, menu)->title().size(), static_cast<qsizetype>(IniFile::kMaxValueLength));
     QTest::qWait(50);
     test::SaveScreenshot(*form, "hostile-language-main-window");
+
+    // Through a summary: captions, the group box, group rows, footers, the
+    // header's menu and the Select dates dialog all take the file's texts.
+    std::string list = "RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n";
+    for (int id = 1; id <= 2; ++id) {
+        const auto file = home / ("daily" + std::to_string(id) + ".hex");
+        const auto bytes = test::SampleDailyReport().Bytes();
+        test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+        list += std::to_string(id) + "\t1\t" + file.string() + "\t\t\t\r\n";
+    }
+    test::WriteFile(home / "Data" / "XRpt.txt", list);
+    form->OpenReportFrame(ReportKind::XRpt);
+    auto* frame = qobject_cast<TPageReportFrame*>(form->ReportFrame(ReportKind::XRpt));
+    ASSERT_NE(frame, nullptr);
+    frame->ListGrid()->selectAll();
+    QTest::mouseClick(frame->ShowSelectButton(), Qt::LeftButton);
+    SummaryGrid& grid = *frame->Summary();
+    ASSERT_EQ(grid.Model()->rowCount(), 2);
+    EXPECT_EQ(grid.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().size(),
+              static_cast<qsizetype>(IniFile::kMaxValueLength));
+    for (const char* label : {"Label1", "Label2"})
+        EXPECT_EQ(frame->findChild<QLabel*>(label)->textFormat(), Qt::PlainText) << "an image tag is no image";
+    EXPECT_EQ(grid.GroupPrompt()->textFormat(), Qt::PlainText);
+    grid.GroupBy(SummaryField::RptDate);
+    grid.Rows()->expand(grid.Model()->index(0, 0));
+    EXPECT_EQ(grid.Model()->rowCount(grid.Model()->index(0, 0)), 3);
+    std::unique_ptr<QMenu> menu(grid.MakeHeaderMenu(1, nullptr));
+    EXPECT_EQ(menu->actions().size(), 8);
+    QTimer::singleShot(0, frame, [frame] {
+        if (auto* dialog = frame->findChild<QDialog*>("SelectDatesDlg"))
+            dialog->reject();
+    });
+    QTest::mouseClick(frame->SelectDatesButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_LE(form->width(), 1024) << "long words never widen the window";
+    test::SaveScreenshot(*form, "hostile-language-summary");
 }
 
 } // namespace

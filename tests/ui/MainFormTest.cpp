@@ -54,7 +54,7 @@ TEST_F(MainFormTest, HasTheWholeMenuBarWithShortcutsAndSeparators)
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->title(), "&File");
     EXPECT_EQ(MenuLayout(menus[0]), (QStringList{"&New", "-", "&Open... [F3]", "&Save [Ctrl+S]", "Save &as...", "-",
-                                                 "&Import CSV...", "&Export CSV...", "&Check...", "-",
+                                                 "&Import CSV...", "&Export CSV...", "&Check...", "Expor&t...", "-",
                                                  "Recycling...", "-", "Font...", "-", "E&xit"}));
     EXPECT_EQ(menus[1]->title(), "&Report");
     EXPECT_EQ(MenuLayout(menus[1]), (QStringList{"&PLU report", "&Department report", "&Recycling report", "D&aily report",

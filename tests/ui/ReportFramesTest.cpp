@@ -15,6 +15,7 @@
 #include "tests/core/ReportBytes.h"
 #include "tests/core/TestFiles.h"
 #include "tests/core/TestPorts.h"
+#include "MessageBoxes.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
@@ -37,47 +38,11 @@
 namespace plu {
 namespace {
 
+using test::MessageBoxes;
+
 namespace fs = std::filesystem;
 
 const std::string kListHeader = "RECV_ID\tRECV_KODOID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n";
-
-// Answers the message boxes the window opens, in turn, and keeps what they said.
-class MessageBoxes {
-public:
-    struct Shown {
-        QString Title;
-        QString Text;
-        bool Plain;
-    };
-
-    MessageBoxes()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == m_last)
-                return;
-            m_last = box;
-            Seen.push_back({box->windowTitle(), box->text(), box->textFormat() == Qt::PlainText});
-            QMessageBox::StandardButton answer = QMessageBox::Ok;
-            if (!m_answers.empty()) {
-                answer = m_answers.front();
-                m_answers.pop_front();
-            }
-            QAbstractButton* button = box->button(answer);
-            QTimer::singleShot(0, box, [box, button] { button ? button->click() : box->accept(); });
-        });
-        m_timer.start(5);
-    }
-    // The answer to the next question (OK for plain messages).
-    void Answer(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
-
-    std::vector<Shown> Seen;
-
-private:
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-    std::deque<QMessageBox::StandardButton> m_answers;
-};
 
 class ReportFrames : public ::testing::Test {
 protected:
