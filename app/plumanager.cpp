@@ -141,6 +141,7 @@ int main(int argc, char** argv)
         // the first run finds it stocked with sample items.
         plu::sim::Options options;
         options.StateDir = context.Dirs.TempDir / "demo-register";
+        options.RecordReceived = false; // a demo runs for hours: keep no record of the traffic
         const bool firstRun = !std::filesystem::exists(options.StateDir);
         simulator = std::make_unique<plu::sim::RegisterSimulator>(options);
         plu::sim::InstallRegister(*simulator);

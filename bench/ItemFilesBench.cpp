@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 ItemTables FullTables()
 {
     ItemTables tables;
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
+    ClearItemTables(tables);
     FillSampleData(tables);
     return tables;
 }
@@ -64,9 +62,7 @@ void BM_OpenFullFileSet(benchmark::State& state)
     ItemTables tables;
     for (auto _ : state) {
         // What Open does: defaults first, then the three files.
-        ClearGrid(GridKind::Plu, tables.Plu);
-        ClearGrid(GridKind::Dept, tables.Dept);
-        ResetRecyTable(tables.RecyTable);
+        ClearItemTables(tables);
         if (!ReadItemFileSet(tables, path, error))
             state.SkipWithError(error.c_str());
     }

@@ -1,7 +1,7 @@
 // Whole master data commands against the simulated register over a
 // pseudo-terminal: the PC's own cost, and the overhead over the line time when
 // the simulator takes as long as a real line.
-#include "tests/core/TestUserInterface.h"
+#include "tests/core/TransferRig.h"
 #include "items/CellTable.h"
 #include "link/KodoIBusComm.h"
 #include "shell/AppContext.h"
@@ -21,42 +21,11 @@
 namespace plu {
 namespace {
 
-using SilentUi = test::TestUserInterface;
+// The test rig, plus what the benchmarks measure.
+struct Rig : test::TransferRig {
+    sim::RegisterSimulator& Simulator = Sim;
 
-struct Rig {
-    std::filesystem::path Dir;
-    AppContext App;
-    EcrState Ecr;
-    SilentUi Ui;
-    sim::RegisterSimulator Simulator;
-    std::unique_ptr<TKodoIBusComm> Link;
-    ItemTables Tables;
-    std::unique_ptr<TransferContext> Ctx;
-
-    bool Start(std::string& error)
-    {
-        Dir = std::filesystem::temp_directory_path() / ("plum-transfer-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Dir);
-        App.Dirs = ProgramDirsAt(Dir);
-        App.PortNumber = 1;
-        App.BaudRateIndex = 4; // 115200
-        sim::InstallRegister(Simulator);
-        if (!Simulator.Start(Dir / "tty", error))
-            return false;
-        const std::string device = (Dir / "tty").string();
-        Link = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(), [device](const std::string&) { return device; });
-        Link->TraceEnabled = true;
-        DownloadChecks checks{[](int, int) { return true; }, [] { return true; }, [] { return true; }};
-        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Link, Tables, checks, 0});
-        return true;
-    }
-    ~Rig()
-    {
-        Ctx.reset();
-        Link.reset();
-        Simulator.Stop();
-        std::filesystem::remove_all(Dir);
-    }
+    bool Start(std::string& error) { return TransferRig::Start("transfer-bench", error); }
 
     // The register holds sample items; every table row differs from them.
     void PrepareChanges(int count)

@@ -60,9 +60,7 @@ bool ItemFileCommands::SettleUnsavedChanges()
 void ItemFileCommands::ClearTables()
 {
     BusyScope busy(m_ui);
-    ClearGrid(GridKind::Plu, m_tables.Plu);
-    ClearGrid(GridKind::Dept, m_tables.Dept);
-    ResetRecyTable(m_tables.RecyTable);
+    ClearItemTables(m_tables);
     m_tables.CurrentFileName.clear();
     if (m_hooks.SetTitle)
         m_hooks.SetTitle(m_titleText);

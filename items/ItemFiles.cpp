@@ -42,15 +42,6 @@ void AppendField(std::string& out, const std::string& text)
         out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
 
-std::int32_t Int32Or0(const std::string& text)
-{
-    auto value = ParseInt64(text);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
-        return 0;
-    return static_cast<std::int32_t>(*value);
-}
-
-std::string Reason(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 // The whole file, or nullopt when it does not exist; false with error when it
 // exists but cannot be read (a FIFO or a device named by mistake included).
@@ -159,9 +150,9 @@ void ParseRecyFile(std::string_view content, std::vector<TRecy>& recyTable)
         recy.PackagePrice = fields[1];
         recy.Barcode = fields[2];
         if (fields.size() >= 7) {
-            recy.SoldQuantity = Int32Or0(fields[3]);
+            recy.SoldQuantity = ParseInt32Or0(fields[3]);
             recy.SoldTotal = ParseReal(fields[4]).value_or(0.0);
-            recy.ReturnedQuantity = Int32Or0(fields[5]);
+            recy.ReturnedQuantity = ParseInt32Or0(fields[5]);
             recy.ReturnedTotal = ParseReal(fields[6]).value_or(0.0);
         }
         return true;
@@ -181,7 +172,7 @@ bool ReadItemFileSet(ItemTables& tables, const std::filesystem::path& pluPath, s
     if (!ReadWholeFile(pluPath, plu, error))
         return false;
     if (!plu) {
-        error = Reason(pluPath, ENOENT);
+        error = FileErrorText(pluPath, ENOENT);
         return false;
     }
     if (!ReadWholeFile(DeptFilePath(pluPath), dept, error) || !ReadWholeFile(RecyFilePath(pluPath), recy, error))
@@ -197,9 +188,7 @@ bool ReadItemFileSet(ItemTables& tables, const std::filesystem::path& pluPath, s
 bool LoadItemFileSet(ItemTables& tables, const std::filesystem::path& pluPath, std::string& error)
 {
     ItemTables loaded;
-    ClearGrid(GridKind::Plu, loaded.Plu);
-    ClearGrid(GridKind::Dept, loaded.Dept);
-    ResetRecyTable(loaded.RecyTable);
+    ClearItemTables(loaded);
     if (!ReadItemFileSet(loaded, pluPath, error))
         return false;
     // Cell by cell, so the tables keep their change hooks.

@@ -16,6 +16,9 @@ std::string WithSerial(const char* prefix, int n)
     return prefix + std::string(digits);
 }
 
+
+} // namespace
+
 std::int32_t ParseInt32Or0(const std::string& text)
 {
     auto value = ParseInt64(text);
@@ -24,7 +27,12 @@ std::int32_t ParseInt32Or0(const std::string& text)
     return static_cast<std::int32_t>(*value);
 }
 
-} // namespace
+void ClearItemTables(ItemTables& tables)
+{
+    ClearGrid(GridKind::Plu, tables.Plu);
+    ClearGrid(GridKind::Dept, tables.Dept);
+    ResetRecyTable(tables.RecyTable);
+}
 
 void ResetSelection(GridKind kind, CellTable& table, const CellRect& block)
 {

@@ -22,6 +22,13 @@ void ResetSelection(GridKind kind, CellTable& table, const CellRect& block);
 // column 0 is emptied (the row number is drawn, not stored).
 void ClearGrid(GridKind kind, CellTable& table);
 
+// Every table as the window starts it: the PLU and department rows at their
+// column defaults, the recycling records cleared.
+void ClearItemTables(ItemTables& tables);
+
+// A whole number of the int32 range, 0 for anything else.
+std::int32_t ParseInt32Or0(const std::string& text);
+
 // A recycling record as it is before anything was filled in.
 TRecy DefaultRecy();
 void ResetRecyTable(std::vector<TRecy>& recyTable);

@@ -4,7 +4,6 @@
 #include "shell/AtomicFile.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace plu {
 namespace {
@@ -92,9 +91,16 @@ bool UploadDataRange(AppContext& context, TKodoIBusComm& link, UserInterface& ui
 
     ui.SetStatus(false, Running(kReceiveDataStep));
     ui.SetTotal(range.PackageCount);
-    // A TEMP.BIN that cannot be created does not stop the command: the pages are
-    // then only listed.
-    std::ofstream bin(TempBinPath(context.Dirs), std::ios::binary | std::ios::trunc);
+    // TEMP.BIN gets the pages read, also those before a failed page, and is
+    // replaced whole like every file the program writes. One that cannot be
+    // written does not stop the command: the pages are then only listed, and
+    // a note says why.
+    std::string pages;
+    auto storePages = [&] {
+        std::string error;
+        if (!WriteFileAtomically(TempBinPath(context.Dirs), pages, error))
+            ui.ShowNote(kTempBinNotWrittenText + ui.FromSystemText(error));
+    };
     std::string listing;
     for (int k = 0; k < range.PackageCount; ++k) {
         ui.SetCurrent(k + 1);
@@ -104,22 +110,19 @@ bool UploadDataRange(AppContext& context, TKodoIBusComm& link, UserInterface& ui
         link.DataBuffer[1] = static_cast<std::uint8_t>((page >> 8) & 0xFF);
         link.DataBuffer[2] = MemorySelector(range.Memory);
         if (!link.ReadBlock(kPageOpcode, kPageAddress)) {
-            bin.close(); // keeps the pages read so far
+            storePages(); // keeps the pages read so far
             link.Disconnect(kRegisterId, 1);
             EndWithError(link, ui, Failed(kReceiveDataStep));
             return false;
         }
         const std::span<const std::uint8_t, kPageBytes> content(link.DataBuffer.data(), kPageBytes);
-        if (bin.is_open()) {
-            bin.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-            bin.flush();
-        }
+        pages.append(reinterpret_cast<const char*>(content.data()), content.size());
         for (const auto& line : ListingLines(page * kPageBytes, content)) {
             listing += line;
             listing += "\r\n";
         }
     }
-    bin.close();
+    storePages();
 
     ui.SetStatus(false, Running(texts.Disconnect));
     if (!link.Disconnect(kRegisterId, 0)) {

@@ -202,6 +202,8 @@ bool TKodoIBusComm::SendFrame(const LinkMessage& message)
     std::copy(frame.begin(), frame.end(), bytes.begin());
     bytes[kFrameSize] = kPad;
     m_transmitDone = false;
+    m_sendTime = SteadyClock::now();
+    m_sendLineMs = LineTimeMs(bytes.size(), m_port.Speed());
     if (TraceEnabled) {
         Trace.emplace_back(">>>>>>Send data<<<<<<<<");
         AppendHexLines(Trace, bytes);
@@ -257,9 +259,12 @@ WaitResult TKodoIBusComm::WaitForAnswer(int timeoutMs)
         }
     }
 
-    // Phase 2: the answer time-out counts from the hand-off.
+    // Phase 2: the answer time-out counts from the hand-off. A USB adapter
+    // reports its queue empty while it still holds a few hundred bytes, so the
+    // hand-off is never taken as earlier than the transmission's line time.
     if (!timedOut && !m_cancel) {
-        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto handedOff = std::max(SteadyClock::now(), m_sendTime + std::chrono::milliseconds(m_sendLineMs));
+        const auto deadline = handedOff + std::chrono::milliseconds(timeoutMs);
         while (!m_cancel && m_receiver.State() <= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
             if (left <= 0) {

@@ -110,6 +110,9 @@ private:
     bool m_transmitDone = true;
     bool m_portGone = false;
     bool m_sumError = false;
+    // When the last transmission was handed to the port, and its line time.
+    std::chrono::steady_clock::time_point m_sendTime{};
+    int m_sendLineMs = 0;
     TBaudRate m_baudRate = TBaudRate::tbr9600;
     std::vector<std::uint8_t> m_chunk;
 };

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ bool SerialPort::Open(const std::string& devicePath, int baud)
         return Fail("no device", ENODEV);
     if (SpeedConstant(baud) == 0)
         return Fail(devicePath, EINVAL);
+    // A path that names a file or a directory is no port, whatever it holds;
+    // say so rather than what opening it as one would report.
+    struct stat st {};
+    if (::stat(devicePath.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+        m_lastErrno = ENOTTY;
+        m_lastError = devicePath + ": not a serial port (" + (S_ISDIR(st.st_mode) ? "a directory" : S_ISREG(st.st_mode) ? "a regular file" : "not a character device") + ")";
+        return false;
+    }
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Fail(devicePath, errno);
@@ -64,7 +73,13 @@ bool SerialPort::Open(const std::string& devicePath, int baud)
         ::close(fd);
         return Fail(devicePath, err);
     }
-    ::ioctl(fd, TIOCEXCL);
+    // Exclusive mode keeps other programs off the line for the session (root
+    // gets past it, flock above covers programs that ask).
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        int err = errno;
+        ::close(fd);
+        return Fail(devicePath + " (exclusive access)", err);
+    }
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

@@ -2,6 +2,7 @@
 
 #include "shell/AtomicFile.h"
 #include "shell/Locale.h"
+#include "shell/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,9 @@
 
 namespace plu {
 namespace {
+
+// Far beyond any list a shop builds in years (about 100 bytes an entry).
+constexpr std::uintmax_t kMaxReportListBytes = 64u << 20;
 
 enum Field { kId = 0, kKodoId, kFile, kSt, kEnd, kSta, kUnknown };
 
@@ -227,24 +231,18 @@ bool ParseReportList(std::string_view text, ReportList& list, std::string& error
 
 bool LoadReportList(const std::filesystem::path& file, ReportList& list, std::string& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        if (ec) {
-            error = file.string() + ": " + ec.message();
-            return false;
-        }
+    // Read like every file a user may have put something else in place of:
+    // never blocking on a FIFO, never reading a device.
+    std::string text;
+    switch (ReadRegularFile(file, text, error, kMaxReportListBytes)) {
+    case FileReadResult::Read:
+        break;
+    case FileReadResult::Missing:
         list = ReportList();
         list.SetOpen(true);
+        error.clear();
         return true;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = file.string() + ": cannot be read";
+    default:
         return false;
     }
     std::string reason;

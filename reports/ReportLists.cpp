@@ -1,6 +1,47 @@
 #include "reports/ReportLists.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace plu {
+namespace {
+
+// An exclusive flock on the Data directory for one change of a list file.
+// Where the directory cannot be locked (missing, or a file system without
+// locks) the change goes on unlocked: the writing itself says what failed.
+class ListLock {
+public:
+    explicit ListLock(const std::filesystem::path& dir)
+        : m_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~ListLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // drops the lock
+    }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// The current entry of from, made current in to when it is there.
+void KeepCurrent(const ReportList& from, ReportList& to)
+{
+    if (const ReportEntry* current = from.CurrentEntry())
+        to.SetCurrentId(current->RecvId);
+}
+
+} // namespace
 
 ReportLists::ReportLists(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
 
@@ -14,12 +55,50 @@ ReportList* ReportLists::Open(ReportKind kind, std::string& error)
     return &list;
 }
 
-bool ReportLists::Save(ReportKind kind, std::string& error)
+ReportList* ReportLists::Refresh(ReportKind kind, std::string& error)
 {
-    const bool saved = SaveReportList(FileOf(kind), ListOf(kind), error);
-    m_unsaved[static_cast<std::size_t>(kind)] = !saved;
+    ReportList& list = ListOf(kind);
+    if (!list.IsOpen() || !m_pending[static_cast<std::size_t>(kind)].empty())
+        return Open(kind, error);
+    ReportList fresh;
+    {
+        ListLock lock(m_dataDir);
+        if (!LoadReportList(FileOf(kind), fresh, error))
+            return nullptr;
+    }
+    KeepCurrent(list, fresh);
+    list = std::move(fresh);
+    return &list;
+}
+
+bool ReportLists::Commit(ReportKind kind, std::string& error)
+{
+    const std::size_t k = static_cast<std::size_t>(kind);
+    ReportList& list = ListOf(kind);
+    if (!list.IsOpen())
+        return true;
+    ListLock lock(m_dataDir);
+    ReportList fresh;
+    if (!LoadReportList(FileOf(kind), fresh, error)) {
+        m_unsaved[k] = true;
+        return false;
+    }
+    KeepCurrent(list, fresh);
+    for (const Change& change : m_pending[k]) {
+        if (!change.Delete)
+            fresh.Append(change.Entry);
+        else if (fresh.SetCurrentId(change.Id))
+            fresh.DeleteCurrent(); // gone already when another process deleted it
+    }
+    const bool saved = SaveReportList(FileOf(kind), fresh, error);
+    list = std::move(fresh);
+    if (saved)
+        m_pending[k].clear();
+    m_unsaved[k] = !saved;
     return saved;
 }
+
+bool ReportLists::Save(ReportKind kind, std::string& error) { return Commit(kind, error); }
 
 bool ReportLists::SaveOpenLists(std::string& error)
 {
@@ -60,16 +139,22 @@ bool ReportLists::Append(ReportKind kind, const std::filesystem::path& reportFil
     ReportEntry entry;
     entry.RecvKodoId = kReportKodoId;
     entry.RecvFile = path;
-    list->Append(std::move(entry));
-    return Save(kind, error);
+    list->Append(entry); // shown at once, whatever the writing does
+    m_pending[static_cast<std::size_t>(kind)].push_back({false, 0, std::move(entry)});
+    return Commit(kind, error);
 }
 
 bool ReportLists::DeleteCurrent(ReportKind kind, std::string& error)
 {
     ReportList* list = Open(kind, error);
-    if (!list || !list->DeleteCurrent())
+    if (!list || !list->CurrentEntry())
         return false;
-    return Save(kind, error);
+    const std::int64_t id = list->CurrentEntry()->RecvId;
+    list->DeleteCurrent();
+    m_pending[static_cast<std::size_t>(kind)].push_back({true, id, {}});
+    // The entry that follows the deleted one stays current once the file is
+    // read again.
+    return Commit(kind, error);
 }
 
 } // namespace plu

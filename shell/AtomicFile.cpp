@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -18,7 +19,6 @@ namespace {
 constexpr std::size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
 constexpr std::size_t kMaxNameBytes = 255;
 
-std::string Reason(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 timespec Now()
 {
@@ -70,11 +70,29 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string&
     ::closedir(listing);
 }
 
+// The process umask, read without changing it: umask() can only be read by
+// setting it, which would race with files other threads create meanwhile.
+mode_t CurrentUmask()
+{
+    int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n > 0) {
+            buffer[n] = '\0';
+            if (const char* line = std::strstr(buffer, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
+    }
+    return 022; // no /proc: the usual mask
+}
+
 bool MayWrite(const std::filesystem::path& path, int mode, const std::filesystem::path& target, std::string& error)
 {
     if (::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0)
         return true;
-    error = Reason(target, errno);
+    error = FileErrorText(target, errno);
     return false;
 }
 
@@ -90,13 +108,13 @@ bool InspectTarget(const std::filesystem::path& target, std::filesystem::path& r
                    std::string& error)
 {
     if (int err = FollowLinks(target, real)) {
-        error = Reason(target, err);
+        error = FileErrorText(target, err);
         return false;
     }
     exists = ::lstat(real.c_str(), &old) == 0;
     if (!exists) {
         if (errno != ENOENT) {
-            error = Reason(target, errno);
+            error = FileErrorText(target, errno);
             return false;
         }
         return true;
@@ -147,14 +165,14 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     std::string pattern = (dir / (prefix + "XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        error = Reason(target, errno);
+        error = FileErrorText(target, errno);
         return false;
     }
     const std::filesystem::path temp = pattern;
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
-        error = Reason(target, err);
+        error = FileErrorText(target, err);
         return false;
     };
     if (exists) {
@@ -163,9 +181,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         // A new file gets the usual 0666 less umask.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~CurrentUmask());
     }
     const char* data = content.data();
     std::size_t left = content.size();
@@ -184,13 +200,13 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        error = Reason(target, err);
+        error = FileErrorText(target, err);
         return false;
     }
     if (::rename(temp.c_str(), real.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        error = Reason(target, err);
+        error = FileErrorText(target, err);
         return false;
     }
     // Make the rename itself durable.

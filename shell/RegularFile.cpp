@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kMaxLinkHops = 40; // as the kernel allows
 
-std::string Reason(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
-
 } // namespace
+
+std::string FileErrorText(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 int FollowLinks(const std::filesystem::path& path, std::filesystem::path& named)
 {
@@ -67,7 +67,7 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::string& c
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
-        error = Reason(path, err);
+        error = FileErrorText(path, err);
         return err == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
     if (!S_ISREG(st.st_mode))
@@ -75,7 +75,7 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::string& c
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        error = Reason(path, err);
+        error = FileErrorText(path, err);
         return err == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
     // The name may have been replaced between the look and the open.
@@ -95,7 +95,7 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::string& c
         // A signal that interrupts the read ends it: for plumctl that is Ctrl+C.
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            error = Reason(path, errno);
+            error = FileErrorText(path, errno);
             ::close(fd);
             return FileReadResult::Failed;
         }

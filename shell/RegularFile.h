@@ -29,6 +29,9 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::string& c
 // 0 or the errno of the failure (ELOOP for a loop of links).
 int FollowLinks(const std::filesystem::path& path, std::filesystem::path& named);
 
+// "<path>: <the system's text for err>", the form every file error takes.
+std::string FileErrorText(const std::filesystem::path& path, int err);
+
 // "<path>: <named> is not a regular file".
 std::string NotRegularFileText(const std::filesystem::path& path, const std::filesystem::path& named);
 

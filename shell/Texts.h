@@ -136,6 +136,8 @@ inline constexpr const char* kParametersNotSavedText = "The parameters could not
 inline constexpr const char* kTempLogNotWrittenText = "TEMP.LOG could not be written.";
 // A note, not a message box: the command itself went on. "<path>: <reason>" follows.
 inline constexpr const char* kDebugLogNotWrittenText = "DEBUG.LOG could not be written: ";
+// The raw memory upload goes on without TEMP.BIN; the reason follows.
+inline constexpr const char* kTempBinNotWrittenText = "TEMP.BIN could not be written: ";
 
 // Start-up warnings about SYSTEM.CFG; the file is then read as defaults and never written.
 inline constexpr const char* kConfigNotRegularText = "SYSTEM.CFG is not a regular file; using the defaults";

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,6 +108,7 @@ void RegisterSimulator::SetFaults(const Faults& faults)
 {
     std::lock_guard lock(m_mutex);
     m_faults = faults;
+    m_random.seed(faults.RandomSeed);
 }
 
 Faults RegisterSimulator::GetFaults()
@@ -139,10 +141,23 @@ std::vector<ReceivedMessage> RegisterSimulator::Received()
     return m_received;
 }
 
+std::size_t RegisterSimulator::ReceivedCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_receivedCount;
+}
+
 void RegisterSimulator::ClearReceived()
 {
     std::lock_guard lock(m_mutex);
     m_received.clear();
+    m_receivedCount = 0;
+}
+
+void RegisterSimulator::SetOnMessage(std::function<void(const RegisterState&)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_onMessage = std::move(hook);
 }
 
 bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
@@ -151,7 +166,7 @@ bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
     while (SteadyClock::now() < deadline) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_received.size() >= count)
+            if (m_receivedCount >= count)
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -162,6 +177,7 @@ bool RegisterSimulator::WaitForReceived(std::size_t count, int timeoutMs)
 bool RegisterSimulator::Start(const std::filesystem::path& linkPath, std::string& error)
 {
     Stop();
+    m_vanished = false;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
         error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
@@ -183,16 +199,29 @@ bool RegisterSimulator::Start(const std::filesystem::path& linkPath, std::string
         Stop();
         return false;
     }
+    // Raw on both ends at 9600, the master non-blocking: a terminal left cooked
+    // would eat or change bytes, a blocking master would hang the thread.
+    auto failed = [&](const std::string& what) {
+        error = m_slaveName + ": " + what + ": " + std::strerror(errno);
+        Stop();
+        return false;
+    };
     termios tio{};
-    ::tcgetattr(m_slave, &tio);
+    if (::tcgetattr(m_slave, &tio) != 0)
+        return failed("cannot read the terminal settings");
     ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, B9600);
     ::cfsetospeed(&tio, B9600);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
-    ::tcgetattr(m_master, &tio);
+    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0)
+        return failed("cannot set the terminal raw");
+    if (::tcgetattr(m_master, &tio) != 0)
+        return failed("cannot read the master's settings");
     ::cfmakeraw(&tio);
-    ::tcsetattr(m_master, TCSANOW, &tio);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (::tcsetattr(m_master, TCSANOW, &tio) != 0)
+        return failed("cannot set the master raw");
+    const int flags = ::fcntl(m_master, F_GETFL);
+    if (flags < 0 || ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0)
+        return failed("cannot make the master non-blocking");
 
     std::error_code ec;
     if (std::filesystem::is_symlink(linkPath, ec))
@@ -227,7 +256,7 @@ void RegisterSimulator::Stop()
     }
     if (m_thread.joinable())
         m_thread.join();
-    if (!m_options.StateDir.empty() && m_master >= 0)
+    if (!m_options.StateDir.empty() && (m_master >= 0 || m_vanished))
         SaveState();
     for (int* fd : {&m_master, &m_slave, &m_wakeRead, &m_wakeWrite}) {
         if (*fd >= 0)
@@ -258,7 +287,7 @@ void RegisterSimulator::Run()
     std::size_t position = 0;
     auto firstByte = SteadyClock::now();
     std::uint8_t buffer[4096];
-    while (m_running) {
+    while (m_running && !m_vanished) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
         int ready = ::poll(fds, 2, 100);
         if (ready <= 0)
@@ -294,6 +323,8 @@ void RegisterSimulator::Run()
             if (b == kFrameEnd) {
                 frame[kFrameSize - 1] = b;
                 HandleFrame(frame, firstByte);
+                if (m_vanished)
+                    return;
             }
         }
     }
@@ -307,7 +338,8 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
     UnpackFrame(frame, message, sumError);
 
     std::vector<std::uint8_t> answer;
-    std::size_t receivedIndex = 0;
+    std::size_t receivedIndex = SIZE_MAX;
+    bool vanish = false;
     bool realLineRate = false;
     int lateMs = 0;
     {
@@ -323,12 +355,39 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         const std::uint16_t address = static_cast<std::uint16_t>(message[kAddressLowOffset] | (message[kAddressHighOffset] << 8));
         const bool isConnect = opcode == 14 && address == 1;
 
+        // The counted faults wait until StartAfter messages went by.
+        Faults none;
+        none.SilentAfter = m_faults.SilentAfter;
+        none.VanishAfter = m_faults.VanishAfter;
+        const bool faultsOn = m_faults.StartAfter == 0;
+        if (!faultsOn)
+            --m_faults.StartAfter;
+        Faults* active = faultsOn ? &m_faults : &none;
+        if (faultsOn && m_faults.RandomPercent > 0 && static_cast<int>(m_random() % 100) < m_faults.RandomPercent) {
+            // One fault for this message alone.
+            none = Faults{};
+            none.SilentAfter = m_faults.SilentAfter;
+            none.VanishAfter = m_faults.VanishAfter;
+            switch (m_random() % 6) {
+            case 0: none.Nak = 1; break;
+            case 1: none.Drop = 1; break;
+            case 2: none.BadSum = 1; break;
+            case 3: none.WrongEcho = 1; break;
+            case 4: none.Noise = true; break;
+            default: none.Late = 1; none.LateMs = static_cast<int>(100 + m_random() % 800); break;
+            }
+            active = &none;
+        }
+        Faults& faults = *active;
+
         bool heard = true;
-        if (m_faults.SilentAfter == 0)
+        if (m_faults.VanishAfter == 0)
+            heard = false;
+        else if (m_faults.SilentAfter == 0)
             heard = false;
         else if (m_faults.SilentAfter > 0)
             --m_faults.SilentAfter;
-        if (heard && CountDown(m_faults.Silent))
+        if (heard && CountDown(faults.Silent))
             heard = false;
         // At the wrong speed the register sees only garbage.
         if (heard && isConnect && !m_options.AnswerSpeeds.empty() &&
@@ -341,7 +400,7 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
         if (heard) {
             if (sumError) {
                 reply = Reply::Nak();
-            } else if (CountDown(m_faults.Nak)) {
+            } else if (CountDown(faults.Nak)) {
                 reply = Reply::Nak();
             } else {
                 auto handler = m_handlers.find({opcode, address});
@@ -351,12 +410,12 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
                     reply = byOpcode->second(m_state, message);
                 else
                     reply = Reply::Nak(); // an opcode this register does not know
-                if (CountDown(m_faults.Drop))
+                if (CountDown(faults.Drop))
                     reply = Reply::None();
             }
         }
 
-        if (reply.What != Reply::Kind::None && m_faults.Noise)
+        if (reply.What != Reply::Kind::None && faults.Noise)
             answer.assign(std::begin(kNoise), std::end(kNoise));
         switch (reply.What) {
         case Reply::Kind::None:
@@ -369,10 +428,10 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             break;
         case Reply::Kind::Frame: {
             std::uint16_t echoAddress = address;
-            if (CountDown(m_faults.WrongEcho))
+            if (CountDown(faults.WrongEcho))
                 echoAddress = static_cast<std::uint16_t>(address ^ 0x01);
             LinkMessage out = MakeMessage(opcode, echoAddress, reply.Payload);
-            if (CountDown(m_faults.BadSum))
+            if (CountDown(faults.BadSum))
                 out[kSumLowOffset] ^= 0x01;
             LinkFrame outFrame;
             PackFrame(out, outFrame);
@@ -380,19 +439,29 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
             break;
         }
         }
-        if (!answer.empty() && CountDown(m_faults.Late))
-            lateMs = m_faults.LateMs;
+        if (!answer.empty() && CountDown(faults.Late))
+            lateMs = faults.LateMs;
         received.Answered = !answer.empty();
-        receivedIndex = m_received.size();
-        m_received.push_back(received);
-        if (OnMessage)
-            OnMessage(m_state);
+        ++m_receivedCount;
+        if (m_options.RecordReceived) {
+            receivedIndex = m_received.size();
+            m_received.push_back(received);
+        }
+        if (m_onMessage)
+            m_onMessage(m_state);
+        if (m_faults.VanishAfter == 0)
+            vanish = true;
+        else if (m_faults.VanishAfter > 0 && --m_faults.VanishAfter == 0)
+            vanish = true;
         if (!m_options.StateDir.empty() && opcode == 14 && address == 2)
             SaveState();
     }
 
-    if (answer.empty())
+    if (answer.empty()) {
+        if (vanish)
+            Vanish();
         return;
+    }
     if (realLineRate) {
         // The frame took its line time to arrive, and the answer takes its own.
         // One wait for both, so the sleep's own lateness counts once.
@@ -401,9 +470,37 @@ void RegisterSimulator::HandleFrame(const LinkFrame& frame, SteadyClock::time_po
     if (lateMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
     SendAnswer(std::move(answer), speed);
-    std::lock_guard lock(m_mutex);
-    if (receivedIndex < m_received.size())
-        m_received[receivedIndex].AnswerSent = SteadyClock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        if (receivedIndex < m_received.size())
+            m_received[receivedIndex].AnswerSent = SteadyClock::now();
+    }
+    if (vanish) {
+        // Let the answer reach the program before the line goes: a hang-up
+        // throws away what the other end has not read yet. The terminal moves
+        // written bytes on in the background, so give them a moment to arrive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto until = SteadyClock::now() + std::chrono::seconds(1);
+        int unread = 0;
+        while (SteadyClock::now() < until && ::ioctl(m_slave, FIONREAD, &unread) == 0 && unread > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Vanish();
+    }
+}
+
+void RegisterSimulator::Vanish()
+{
+    // Runs on the simulator's thread: closing the master hangs the terminal up,
+    // and whoever holds the slave open reads end-of-file or EIO from then on.
+    for (int* fd : {&m_master, &m_slave}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    std::error_code ec;
+    if (!m_linkPath.empty() && std::filesystem::is_symlink(m_linkPath, ec))
+        std::filesystem::remove(m_linkPath, ec);
+    m_vanished = true;
 }
 
 void RegisterSimulator::SendAnswer(std::vector<std::uint8_t> bytes, int)

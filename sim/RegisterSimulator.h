@@ -9,7 +9,8 @@
 // be told to misbehave: stay silent, answer Nak, drop answers, spoil sums or
 // echoes, send noise, answer late, or take as long as a real line would.
 //
-// The simulator runs its own thread; every accessor below is thread-safe.
+// The simulator runs its own thread; every accessor below is thread-safe, and a
+// handler or the message hook may call them too (the lock is recursive).
 #include "link/FrameCodec.h"
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,9 @@ inline constexpr std::size_t kPageSize = 256;
 // Misbehaviour for the next messages: each count spoils that many answers and
 // counts down; -1 spoils every answer until changed.
 struct Faults {
+    // The counts below start to apply once this many more messages were taken
+    // in (3: after the connect, the identification and the status read).
+    int StartAfter = 0;
     int Silent = 0;    // read nothing: the message is neither applied nor answered
     int Nak = 0;       // answer Nak instead
     int Drop = 0;      // apply the message but send no answer
@@ -40,8 +45,17 @@ struct Faults {
     int Late = 0;      // answer after LateMs
     int LateMs = 0;
     bool Noise = false; // noise bytes before every answer
+    // Each message, with this chance in percent, meets one fault picked at
+    // random (Nak, Drop, BadSum, WrongEcho, Noise or a Late of up to 900 ms);
+    // RandomSeed seeds the choice. For soak runs.
+    int RandomPercent = 0;
+    unsigned RandomSeed = 1;
     // After this many more messages the register goes silent for good (-1: never).
     int SilentAfter = -1;
+    // After this many more messages (the last one still answered) the device
+    // goes away (-1: never): the terminal is hung up and its link removed, as
+    // when a USB adapter is pulled.
+    int VanishAfter = -1;
 };
 
 // One message the simulator took in, as it arrived.
@@ -90,6 +104,9 @@ struct Options {
     std::vector<int> AnswerSpeeds; // speeds the connect message is acknowledged at; empty: all
     bool RealLineRate = false;     // take as long as a real line at the current speed
     std::filesystem::path StateDir; // seeded from and written to when set
+    // Keep every message taken in for Received() (tests). Off for a simulator
+    // that runs for long (plumctl simulate, the demo): only the count is kept.
+    bool RecordReceived = true;
 };
 
 class RegisterSimulator {
@@ -128,13 +145,19 @@ public:
     }
     void SetStatusBlock(const std::array<std::uint8_t, kStatusBlockSize>& block);
 
+    // The messages taken in since the last ClearReceived (empty unless
+    // Options::RecordReceived), and how many there were.
     std::vector<ReceivedMessage> Received();
+    std::size_t ReceivedCount();
     void ClearReceived();
     // Waits until at least count messages arrived (tests), up to timeoutMs.
     bool WaitForReceived(std::size_t count, int timeoutMs);
+    // Whether the device went away (Faults::VanishAfter).
+    bool Vanished() const { return m_vanished; }
 
-    // Called (under the lock) after every message taken in, e.g. to save state.
-    std::function<void(const RegisterState&)> OnMessage;
+    // Called (under the lock, on the simulator's thread) after every message
+    // taken in, e.g. to save state. Set it before Start.
+    void SetOnMessage(std::function<void(const RegisterState&)> hook);
 
 private:
     void Run();
@@ -143,14 +166,19 @@ private:
     int CurrentSpeed() const;
     void SaveState();
     void LoadState();
+    void Vanish();
 
     Options m_options;
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
     RegisterState m_state;
     Faults m_faults;
     std::map<std::pair<std::uint8_t, std::uint16_t>, Handler> m_handlers;
     std::map<std::uint8_t, Handler> m_opcodeHandlers;
     std::vector<ReceivedMessage> m_received;
+    std::size_t m_receivedCount = 0;
+    std::function<void(const RegisterState&)> m_onMessage;
+    std::atomic<bool> m_vanished{false};
+    std::mt19937 m_random{1};
 
     int m_master = -1;
     int m_slave = -1;

@@ -12,7 +12,6 @@
 namespace plu {
 namespace {
 
-std::uint8_t SmallNumber(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 char TaxLetter(std::int32_t tax) { return tax == kNoTax ? '-' : static_cast<char>('A' + tax - 1); }
 

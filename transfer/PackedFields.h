@@ -59,6 +59,8 @@ std::int64_t ScaleReal(double value, int exponent);
 double TextToReal(std::string_view text, double fallback);
 // A decimal integer text, or fallback when it is not one.
 std::int64_t TextToInt(std::string_view text, std::int64_t fallback);
+// A small number field of a record: the low byte of the value.
+inline std::uint8_t SmallNumber(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::int64_t PowerOfTen(int exponent);
 double RealPower(double x, int n);
 // Blocks of k items needed for n items: 0 for n <= 0.

@@ -11,7 +11,6 @@
 namespace plu {
 namespace {
 
-std::uint8_t SmallNumber(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 // A barcode below zero cannot be packed; it goes out as 0.
 std::uint64_t BarcodeDigits(std::int64_t barcode) { return barcode < 0 ? 0 : static_cast<std::uint64_t>(barcode); }

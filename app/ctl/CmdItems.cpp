@@ -46,13 +46,6 @@ bool LoadSet(const std::filesystem::path& file, ItemTables& tables)
     return true;
 }
 
-void ClearTables(ItemTables& tables)
-{
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
-}
-
 int Export(Env& env, GridKind kind, const std::filesystem::path& file)
 {
     std::string out;
@@ -95,7 +88,7 @@ int Import(Env& env, GridKind kind, const std::filesystem::path& file)
         if (!LoadSet(file, tables))
             return kExitFailed;
     } else {
-        ClearTables(tables);
+        ClearItemTables(tables);
         std::fprintf(stderr, "%s does not exist: a new item file set is made.\n", file.string().c_str());
     }
     const CsvImportResult result = ImportCsv(kind, csv, env.Context.Codes, tables);

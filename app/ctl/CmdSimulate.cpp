@@ -33,6 +33,7 @@ int RunSimulate(Env& env)
     if (!TakeOption(env.Args, "--link", link))
         return UsageError("simulate needs --link PATH");
     sim::Options options;
+    options.RecordReceived = false; // runs for long: keep no record of the traffic
     sim::Faults faults;
     std::string text;
     if (TakeOption(env.Args, "--answer-speeds", text)) {
@@ -66,6 +67,20 @@ int RunSimulate(Env& env)
     ParseCount(env.Args, "--bad-sum", faults.BadSum, bad);
     ParseCount(env.Args, "--wrong-echo", faults.WrongEcho, bad);
     ParseCount(env.Args, "--silent-after", faults.SilentAfter, bad);
+    ParseCount(env.Args, "--vanish-after", faults.VanishAfter, bad);
+    if (TakeOption(env.Args, "--random-faults", text)) {
+        long long percent = 0;
+        if (!ParseIntArg(text, 0, 100, percent))
+            bad = true;
+        faults.RandomPercent = static_cast<int>(percent);
+        faults.RandomSeed = static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    if (TakeOption(env.Args, "--faults-after", text)) {
+        long long count = 0;
+        if (!ParseIntArg(text, 0, 1000000, count))
+            bad = true;
+        faults.StartAfter = static_cast<int>(count);
+    }
     if (TakeOption(env.Args, "--late", text)) {
         long long ms = 0;
         if (!ParseIntArg(text, 0, 60000, ms))
@@ -111,7 +126,16 @@ int RunSimulate(Env& env)
         std::fprintf(stderr, "Rang up %d receipts.\n", receipts);
     std::fprintf(stderr, "Simulated register on %s (%s); Ctrl+C ends it.\n", link.c_str(), simulator.SlaveName().c_str());
     int received = 0;
-    sigwait(&signals, &received);
+    if (faults.VanishAfter >= 0) {
+        // The device went away: end as a pulled adapter would, without a signal.
+        const timespec slice{0, 20 * 1000 * 1000};
+        while (!simulator.Vanished()) {
+            if (sigtimedwait(&signals, nullptr, &slice) > 0)
+                break;
+        }
+    } else {
+        sigwait(&signals, &received);
+    }
     simulator.Stop();
     return kExitOk;
 }
@@ -120,7 +144,7 @@ int RunSimulate(Env& env)
 
 PLUMCTL_COMMAND("simulate",
                 "--link PATH [--answer-speeds S1,S2] [--line-rate] [--state DIR] [--silent] [--nak N] [--drop N] "
-                "[--bad-sum N] [--wrong-echo N] [--silent-after N] [--late MS] [--noise] "
+                "[--bad-sum N] [--wrong-echo N] [--silent-after N] [--vanish-after N] [--faults-after N] [--random-faults PERCENT] [--late MS] [--noise] "
                 "[--plu-stock] [--changes-pending] [--reports-not-cleared] [--sample-items] [--sell N] [--daily-hex]",
                 RunSimulate);
 

@@ -74,14 +74,12 @@ std::filesystem::path FullPath(const std::string& file)
 // missingIsEmpty). False with the exit status when it failed or Ctrl+C came.
 bool LoadTables(Env& env, ItemTables& tables, const std::filesystem::path& file, bool missingIsEmpty, int& exitCode)
 {
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
+    ClearItemTables(tables);
     std::error_code ec;
     if (file.empty() || (missingIsEmpty && !std::filesystem::exists(file, ec) && !ec))
         return true;
     std::string error;
-    const bool read = ReadItemFileSet(tables, file, error);
+    const bool read = LoadItemFileSet(tables, file, error);
     // Ctrl+C while a file was read is a cancel, whatever the read made of it.
     if (env.Interrupted()) {
         exitCode = kExitCancelled;

@@ -183,7 +183,8 @@ QPushButton* TReportFrame::AddPrintButton()
 bool TReportFrame::LoadList()
 {
     std::string error;
-    const bool loaded = m_context.Lists.Open(m_kind, error) != nullptr;
+    // What other processes (plumctl) added or deleted meanwhile shows too.
+    const bool loaded = m_context.Lists.Refresh(m_kind, error) != nullptr;
     RefreshList();
     if (!loaded)
         Ui().ShowMessage(MessageKind::Error, std::string(kReportListNotReadText) + "\n" + Ui().FromSystemText(error));

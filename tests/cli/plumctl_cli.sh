@@ -444,5 +444,79 @@ check "a hex digit in a field is an error naming the byte and the file" \
 "$ctl" --home "$h" report print drawerrpt 1 --pdf "$work/hex.pdf" >/dev/null 2>&1; rc=$?
 check "and no printout of it" "$([ $rc -eq 1 ] && [ ! -e "$work/hex.pdf" ]; echo $?)"
 
+# --- a program directory on a path with blanks and non-ASCII letters: everything works there
+h="$work/Mój sklep/Kasa 1"; home_with_port "$h" "$work/tty blank"; start_sim "$work/tty blank" --sell 2 --sample-items
+sed -i 's/^BaudRate=0/BaudRate=4/' "$h/SYSTEM.CFG"
+"$ctl" --home "$h" upload plu,department,recycling --items "$h/Cennik ż.PLU" --to 20 >/dev/null 2>&1; rc=$?
+check "blanks and letters: upload saves the set" "$([ $rc -eq 0 ] && [ -s "$h/Cennik ż.PLU" ] && [ -s "$h/Cennik ż.RCY" ]; echo $?)"
+line=$("$ctl" --home "$h" report upload xrpt 2>/dev/null); rc=$?
+check "blanks and letters: a report is stored and listed" \
+  "$([ $rc -eq 0 ] && [ "$(stat -c %s "$(cut -f3 <<<"$line")")" -eq 512 ] && "$ctl" --home "$h" report list xrpt | grep -qF "$h/duFile/"; echo $?)"
+"$ctl" --home "$h" test 2>/dev/null; rc=$?
+check "blanks and letters: DEBUG.LOG" "$([ $rc -eq 0 ] && grep -q 'Send data' "$h/DEBUG.LOG"; echo $?)"
+
+# --- a device path that is a directory or a regular file: no port, and said so
+for kind in directory file; do
+  h=$work/devpath-$kind; d=$work/not-a-port-$kind
+  if [ $kind = directory ]; then mkdir -p "$d"; else echo text >"$d"; fi
+  home_with_port "$h" "$d"
+  "$ctl" --home "$h" test 2>"$work/err"; rc=$?
+  what=$([ $kind = directory ] && echo 'a directory' || echo 'a regular file')
+  check "device path that is a $kind: clear error" \
+    "$([ $rc -eq 1 ] && grep -q '^Error opening COM2!' "$work/err" && grep -qxF "$d: not a serial port ($what)" "$work/err"; echo $?)"
+done
+
+# --- a read-only program directory: every save says which file and why, nothing is lost
+# (root writes anywhere, so under root the commands run without the capabilities for it)
+h=$work/readonly; home_with_port "$h" "$work/tty-ro"; start_sim "$work/tty-ro"
+mkdir -p "$h/Data" "$h/duFile" "$h/Temp"
+printf 'KEEP\t1\t1.00\t1\t0\t0.000\t0.000\t0.00\r\n' >"$h/ro.PLU"; : >"$h/ro.DEP"; : >"$h/ro.RCY"
+printf 'old\r\n' >"$h/DEBUG.LOG"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set -dac_override,-dac_read_search,-fowner)
+chmod a-w "$h" "$h"/* "$h"/*/
+"${as_user[@]}" "$ctl" --home "$h" upload plu --items "$h/ro.PLU" --to 5 >/dev/null 2>"$work/err"; rc=$?
+check "read-only directory: upload refuses before the register, naming the file" \
+  "$([ $rc -eq 1 ] && grep -q "^Cannot save $h/ro.PLU: Permission denied" "$work/err" && grep -q '^KEEP' "$h/ro.PLU"; echo $?)"
+"${as_user[@]}" "$ctl" --home "$h" setting --port 3 >/dev/null 2>"$work/err"; rc=$?
+check "read-only directory: setting names SYSTEM.CFG and the reason" \
+  "$([ $rc -eq 1 ] && grep -q "SYSTEM.CFG: Permission denied" "$work/err" && grep -q $'^Port=2\r$' "$h/SYSTEM.CFG"; echo $?)"
+"${as_user[@]}" "$ctl" --home "$h" report upload xrpt >/dev/null 2>"$work/err"; rc=$?
+check "read-only directory: a report upload fails clearly and lists nothing" \
+  "$([ $rc -eq 1 ] && grep -q 'Permission denied' "$work/err" && [ -z "$(ls "$h/Data")" ]; echo $?)"
+"${as_user[@]}" "$ctl" --home "$h" test >/dev/null 2>"$work/err"; rc=$?
+check "read-only directory: test says DEBUG.LOG could not be written" \
+  "$(grep -q "DEBUG.LOG could not be written: $h/DEBUG.LOG: Permission denied" "$work/err" && grep -qx 'old' <(tr -d '\r' <"$h/DEBUG.LOG"); echo $?)"
+chmod -R u+w "$h"
+
+# --- a file-size limit (ulimit -f, as a full disk) during each save: the file and
+# the reason are named, the old file stays as it was
+h=$work/fsize; home_with_port "$h" "$work/tty-fsize"; start_sim "$work/tty-fsize" --sell 2 --sample-items
+sed -i 's/^BaudRate=0/BaudRate=4/' "$h/SYSTEM.CFG"
+for i in $(seq 200); do printf '; a comment line that makes SYSTEM.CFG larger than the limit\r\n'; done >>"$h/SYSTEM.CFG"
+"$ctl" --home "$h" report upload xrpt >/dev/null 2>&1
+printf 'OLD\t1\t1.00\t1\t0\t0.000\t0.000\t0.00\r\n' >"$h/f.PLU"; : >"$h/f.DEP"; : >"$h/f.RCY"
+printf 'old listing\r\n' >"$h/TEMP.LOG"
+for f in SYSTEM.CFG f.PLU TEMP.LOG Data/XRpt.txt; do cp "$h/$f" "$work/before-$(basename "$f")"; done
+limited() { (ulimit -f 4; "$ctl" --home "$h" "$@") >/dev/null 2>"$work/err"; }
+unchanged() { cmp -s "$h/$1" "$work/before-$(basename "$1")"; }
+limited upload plu --items "$h/f.PLU"; rc=$?
+check "size limit: the item save names the file, keeps the old one" \
+  "$([ $rc -eq 1 ] && grep -q "$h/f.PLU: File too large" "$work/err" && unchanged f.PLU; echo $?)"
+limited setting --port 3; rc=$?
+check "size limit: SYSTEM.CFG is named and kept" \
+  "$([ $rc -eq 1 ] && grep -q "SYSTEM.CFG: File too large" "$work/err" && unchanged SYSTEM.CFG; echo $?)"
+limited report upload xplurpt; rc=$?
+check "size limit: the report file is named, nothing listed" \
+  "$([ $rc -eq 1 ] && grep -q "upXPLU_.*\.hex: File too large" "$work/err" && [ ! -e "$h/Data/XPLURpt.txt" ] && [ -z "$(ls "$h"/duFile/*/upXPLU* 2>/dev/null)" ]; echo $?)"
+limited dump 0 40; rc=$?
+check "size limit: TEMP.BIN and TEMP.LOG are named, the old listing kept" \
+  "$([ $rc -eq 1 ] && grep -q "TEMP.BIN could not be written: $h/TEMP.BIN: File too large" "$work/err" && grep -q 'TEMP.LOG' "$work/err" && unchanged TEMP.LOG; echo $?)"
+for i in $(seq 60); do printf '%d\t1\t%s/duFile/20200101/upXRpt_200101_%06d.hex\t\t\t\r\n' $((i + 100)) "$h" $i; done >>"$h/Data/XRpt.txt"
+cp "$h/Data/XRpt.txt" "$work/before-XRpt.txt"
+limited report upload xrpt; rc=$?
+check "size limit: the list is named and kept whole" \
+  "$([ $rc -eq 1 ] && grep -q "Data/XRpt.txt: File too large" "$work/err" && unchanged Data/XRpt.txt; echo $?)"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -26,9 +26,7 @@ std::string L(std::string text)
 ItemTables FreshTables()
 {
     ItemTables tables;
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
+    ClearItemTables(tables);
     return tables;
 }
 

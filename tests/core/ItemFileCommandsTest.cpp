@@ -46,9 +46,7 @@ protected:
         m_dir = fs::temp_directory_path() / ("itemcmds-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        ClearGrid(GridKind::Plu, m_tables.Plu);
-        ClearGrid(GridKind::Dept, m_tables.Dept);
-        ResetRecyTable(m_tables.RecyTable);
+        ClearItemTables(m_tables);
     }
     void TearDown() override { fs::remove_all(m_dir); }
 

@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 ItemTables DefaultTables()
 {
     ItemTables tables;
-    ClearGrid(GridKind::Plu, tables.Plu);
-    ClearGrid(GridKind::Dept, tables.Dept);
-    ResetRecyTable(tables.RecyTable);
+    ClearItemTables(tables);
     return tables;
 }
 
@@ -293,7 +291,7 @@ TEST_F(ItemFiles, KillingASaveNeverLeavesAShorterFile)
     ASSERT_GT(before.size(), 100000u);
 
     std::mt19937 random(3);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 30; ++round) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

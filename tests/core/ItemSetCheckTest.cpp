@@ -19,9 +19,7 @@ std::vector<std::string> Texts(const std::vector<ItemProblem>& problems)
 ItemTables Fresh()
 {
     ItemTables t;
-    ClearGrid(GridKind::Plu, t.Plu);
-    ClearGrid(GridKind::Dept, t.Dept);
-    ResetRecyTable(t.RecyTable);
+    ClearItemTables(t);
     return t;
 }
 

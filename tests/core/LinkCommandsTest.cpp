@@ -6,6 +6,7 @@
 #include "link/PortDetection.h"
 #include "link/PortNames.h"
 #include "shell/SystemConfig.h"
+#include "shell/Texts.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
 #include "tests/core/TestPorts.h"
@@ -294,6 +295,20 @@ TEST_F(LinkCommandsTest, DumpThatLosesTheRegisterKeepsThePagesReadAndTheOldListi
     EXPECT_EQ(ReadFile(TempBinPath(context.Dirs)).size(), 3 * 256u);
     EXPECT_EQ(ReadFile(TempLogPath(context.Dirs)), "old listing\r\n");
     EXPECT_FALSE(link.IsActive());
+}
+
+TEST_F(LinkCommandsTest, DumpWhoseTempBinCannotBeWrittenSaysSoAndStillLists)
+{
+    StartRegisterOn(1);
+    std::filesystem::create_directories(TempBinPath(context.Dirs)); // no file can take its place
+    TKodoIBusComm link(ui, context.Dirs.DebugLog(), MakeDeviceResolver(context.Dirs.SystemCfg()));
+
+    EXPECT_TRUE(UploadDataRange(context, link, ui, {0, 2, MemoryKind::Rom}));
+    ASSERT_EQ(ui.Notes.size(), 1u);
+    EXPECT_EQ(ui.Notes[0].rfind(std::string(kTempBinNotWrittenText) + TempBinPath(context.Dirs).string() + ": ", 0), 0u)
+        << ui.Notes[0];
+    EXPECT_TRUE(std::filesystem::is_directory(TempBinPath(context.Dirs)));
+    EXPECT_EQ(ReadFile(TempLogPath(context.Dirs)).size(), 2 * 16 * 76u);
 }
 
 TEST_F(LinkCommandsTest, CancelDuringADumpEndsSilentlyWithThePagesReadSoFar)

@@ -1,6 +1,7 @@
 #include "tests/core/TestFiles.h"
 #include "SimulatorFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <termios.h>
@@ -274,11 +275,17 @@ TEST_F(SimulatorFixture, OpenErrorNamesThePortAndTheReason)
         {"COM1", "No such file or directory"}, // mapped to a device that does not exist
         {"COM0", "No device is configured for COM0"},
         {"COM7", "No device is configured for COM7"},
+        {"COM3", "not a serial port (a directory)"},
+        {"COM4", "not a serial port (a regular file)"},
     };
+    std::filesystem::create_directories(home / "a dir");
+    std::ofstream(home / "a file") << "not a port";
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
         ui.Messages.clear();
-        std::ofstream(home / "SYSTEM.CFG") << test::PortsSection(home, {{1, (home / "missing").string()}});
+        std::ofstream(home / "SYSTEM.CFG") << test::PortsSection(home, {{1, (home / "missing").string()},
+                                                                         {3, (home / "a dir").string()},
+                                                                         {4, (home / "a file").string()}});
         link->CommName = name;
         EXPECT_FALSE(link->OpenPort());
         ASSERT_EQ(ui.Messages.size(), 1u);
@@ -298,6 +305,55 @@ TEST_F(SimulatorFixture, ADeviceThatGoesAwayEndsTheOperationQuickly)
     EXPECT_FALSE(link->Disconnect(1234, 1));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
     link->ClosePort();
+}
+
+// A USB adapter reports its queue empty while it still sends: the answer time-out
+// counts from the end of the frame's line time, not from the drain the port shows.
+// The pseudo-terminal drains at once; the register answers each message at the
+// real line time of 9600 baud plus 700 ms, inside the 800 ms every attempt is given.
+TEST_F(SimulatorFixture, AnswerTimeOutStartsAfterTheFramesLineTimeEvenWhenThePortDrainsAtOnce)
+{
+    simulator.SetHandler(0x30, 0, [](sim::RegisterState&, const LinkMessage&) { return sim::Reply::Ack(); });
+    simulator.SetRealLineRate(true);
+    simulator.SetFaults({.Late = 1, .LateMs = 700});
+    ASSERT_TRUE(link->OpenPort());
+    link->RetryCount = 0;
+    ASSERT_TRUE(link->Connect(1234));
+    EXPECT_EQ(ReceivedWith(14, 1).size(), 1u); // the first handshake counted, no second one
+    simulator.SetFaults({.Late = 1, .LateMs = 700});
+    EXPECT_TRUE(link->WriteBlock(0x30, 0)); // one attempt only
+    link->ClosePort();
+}
+
+TEST_F(SimulatorFixture, ARegisterThatVanishesMidSessionEndsTheOperationQuickly)
+{
+    simulator.SetFaults({.VanishAfter = 2}); // connect and identification answered, then gone
+    ASSERT_TRUE(link->OpenPort());
+    ASSERT_TRUE(link->Connect(1234));
+    link->DataBuffer.fill(0);
+    const auto start = Clock::now();
+    EXPECT_FALSE(link->ReadBlock(0, 0));
+    EXPECT_FALSE(link->Disconnect(1234, 1));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(simulator.Vanished());
+    EXPECT_FALSE(std::filesystem::exists(devicePath)); // the link went with the device
+    link->ClosePort();
+}
+
+TEST_F(SimulatorFixture, AHandlerAndTheMessageHookMayCallTheSimulator)
+{
+    std::atomic<int> hooked = 0;
+    simulator.SetOnMessage([&](const sim::RegisterState&) { hooked = static_cast<int>(simulator.ReceivedCount()); });
+    simulator.SetHandler(0x30, 0, [this](sim::RegisterState&, const LinkMessage&) {
+        simulator.SetFaults(simulator.GetFaults()); // the simulator's own accessors, from its thread
+        return simulator.WithState([](sim::RegisterState& state) { return state.Connected; }) ? sim::Reply::Ack()
+                                                                                              : sim::Reply::Nak();
+    });
+    ASSERT_TRUE(link->OpenPort());
+    ASSERT_TRUE(link->Connect(1234));
+    EXPECT_TRUE(link->WriteBlock(0x30, 0));
+    link->ClosePort();
+    EXPECT_EQ(hooked, 3);
 }
 
 TEST(LinkDrain, AnOutputThatNeverDrainsCountsAsATimedOutAttempt)

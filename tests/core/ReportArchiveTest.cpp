@@ -14,7 +14,10 @@
 #include "shell/TextSubstitution.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace plu::test {
 namespace {
@@ -286,6 +289,65 @@ TEST_F(ReportListsOnDisk, TheEndOfARunWritesOnlyAListWhoseWritingFailed)
     EXPECT_EQ(ReadFile(ListFile("XRpt.txt")), kHeader + "1\t1\t/r/x.hex\t\t\t\r\n");
     EXPECT_EQ(ReadFile(ListFile("DepRpt.txt")), other) << "a list written at its last change is left alone";
     EXPECT_FALSE(lists.Unsaved(ReportKind::XRpt));
+}
+
+// A window holds the list open while plumctl processes add to the same file:
+// nobody's entries are lost, ids stay unique, and the window's next change
+// (or its list view, refreshed) shows what the others wrote.
+TEST_F(ReportListsOnDisk, ProcessesChangingOneListKeepEachOthersEntries)
+{
+    WriteFile(ListFile("XRpt.txt"), kHeader + "1\t1\t/r/first.hex\t\t\t\r\n2\t1\t/r/second.hex\t\t\t\r\n");
+    ReportLists window(home / "Data");
+    ASSERT_NE(window.Open(ReportKind::XRpt, error), nullptr) << error;
+
+    constexpr int kProcesses = 4;
+    constexpr int kEach = 20;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kEach; ++i) {
+                ReportLists plumctl(home / "Data"); // a fresh process reads the list once
+                std::string failure;
+                ok = plumctl.Append(ReportKind::XRpt, "/r/p" + std::to_string(p) + "-" + std::to_string(i) + ".hex", failure) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    // The window deletes an entry and adds one while they run.
+    ASSERT_TRUE(window.List(ReportKind::XRpt).SetCurrentId(1));
+    ASSERT_TRUE(window.DeleteCurrent(ReportKind::XRpt, error)) << error;
+    ASSERT_TRUE(window.Append(ReportKind::XRpt, "/r/window.hex", error)) << error;
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    ReportList onDisk;
+    ASSERT_TRUE(LoadReportList(ListFile("XRpt.txt"), onDisk, error)) << error;
+    std::set<std::string> files;
+    std::set<std::int64_t> ids;
+    for (const auto& entry : onDisk.Entries()) {
+        files.insert(entry.RecvFile);
+        ids.insert(entry.RecvId);
+    }
+    EXPECT_EQ(onDisk.Size(), 2u + kProcesses * kEach);
+    EXPECT_EQ(ids.size(), onDisk.Size()) << "ids are unique";
+    EXPECT_FALSE(files.count("/r/first.hex"));
+    EXPECT_TRUE(files.count("/r/second.hex") && files.count("/r/window.hex") && files.count("/r/p3-19.hex"));
+
+    // The window's view of the list, read again, is the file's.
+    ASSERT_NE(window.Refresh(ReportKind::XRpt, error), nullptr) << error;
+    EXPECT_EQ(window.List(ReportKind::XRpt).Entries(), onDisk.Entries());
+    // and the end of its run writes nothing over it.
+    ASSERT_TRUE(window.SaveOpenLists(error)) << error;
+    ReportList after;
+    ASSERT_TRUE(LoadReportList(ListFile("XRpt.txt"), after, error)) << error;
+    EXPECT_EQ(after.Entries(), onDisk.Entries());
 }
 
 TEST(TextSubstitution, OnlyTheFirstPlaceholderIsReplaced)

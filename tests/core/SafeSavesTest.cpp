@@ -151,6 +151,16 @@ TEST_F(SafeSaves, AFileSizeLimitFailsTheSaveLikeAFullDisk)
     EXPECT_EQ(Hidden(), std::vector<std::string>{});
 }
 
+TEST_F(SafeSaves, ANewFileTakesTheUmaskWhichStaysAsItWas)
+{
+    const mode_t previous = ::umask(027);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(dir / "new.PLU", "x", error)) << error;
+    const mode_t now = ::umask(previous);
+    EXPECT_EQ(now, 027) << "the save read the umask without changing it";
+    EXPECT_EQ(fs::status(dir / "new.PLU").permissions(), fs::perms(0640));
+}
+
 TEST_F(SafeSaves, AStaleTemporaryOfTheSameTargetGoesWithTheNextSave)
 {
     const fs::path target = dir / "k.PLU";

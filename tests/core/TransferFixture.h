@@ -1,6 +1,6 @@
 #pragma once
-// A program with its tables and link wired to a simulated register on a real
-// pseudo-terminal, for the transfer command tests.
+// The transfer command tests: a TransferRig started for each test, and the
+// helpers the tests share.
 #include "items/CellTable.h"
 #include "link/KodoIBusComm.h"
 #include "link/PortNames.h"
@@ -11,6 +11,7 @@
 #include "sim/SimulatorSetup.h"
 #include "TestPorts.h"
 #include "TestUserInterface.h"
+#include "TransferRig.h"
 #include "transfer/EcrState.h"
 #include "transfer/TransferContext.h"
 
@@ -25,38 +26,14 @@
 
 namespace plu::test {
 
-class TransferFixture : public ::testing::Test {
+class TransferFixture : public ::testing::Test, public TransferRig {
 protected:
     void SetUp() override
     {
-        static int serial = 0;
-        m_home = std::filesystem::temp_directory_path() /
-                 ("plum_transfer_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::remove_all(m_home);
-        std::filesystem::create_directories(m_home);
-        App.Dirs = ProgramDirsAt(m_home);
-        App.PortNumber = 1;
-        App.BaudRateIndex = 4;
-        sim::InstallRegister(Sim);
         std::string error;
-        ASSERT_TRUE(Sim.Start(m_home / "ttyREG", error)) << error;
-        Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(),
-                                               MakeDeviceResolver(App.Dirs.SystemCfg(), PortsIn(m_home, {{1, (m_home / "ttyREG").string()}})));
-        Comm->TraceEnabled = true;
-        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Tables, PassingChecks(), 0});
+        ASSERT_TRUE(Start("transfer", error)) << error;
     }
-    void TearDown() override
-    {
-        Ctx.reset();
-        Comm.reset();
-        Sim.Stop();
-        std::filesystem::remove_all(m_home);
-    }
-
-    static DownloadChecks PassingChecks()
-    {
-        return {[](int, int) { return true; }, [] { return true; }, [] { return true; }};
-    }
+    void TearDown() override { Stop(); }
 
     void SetStatus(const sim::SimStatus& status)
     {
@@ -128,15 +105,6 @@ protected:
         Comm->RetryCount = 1;
         Comm->RetryInterval = 150;
     }
-
-    std::filesystem::path m_home;
-    AppContext App;
-    EcrState Ecr;
-    TestUserInterface Ui;
-    sim::RegisterSimulator Sim;
-    std::unique_ptr<TKodoIBusComm> Comm;
-    ItemTables Tables;
-    std::unique_ptr<TransferContext> Ctx;
 };
 
 } // namespace plu::test

@@ -3,6 +3,8 @@
 // register, Print into a PDF file when no printer is set up.
 #include "app/ui/MainForm.h"
 #include "items/ui/ItemGridView.h"
+#include "reports/ReportList.h"
+#include "reports/ReportLists.h"
 #include "reports/ui/ReportListModel.h"
 #include "reports/ui/ReportPageView.h"
 #include "reports/ui/TPageReportFrame.h"
@@ -246,6 +248,36 @@ TEST_F(ReportFrames, ShowPaintsTheCurrentEntryAlsoWhenSortedAndDeleteKeepsTheFil
               kListHeader + "4\t1\t" + (home / "gone.hex").string() + "\t\t\t\r\n");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_TRUE(frame->PaintBox()->Loaded()) << "the view keeps what it showed";
+}
+
+// plumctl adds to the list while the window shows it (another ReportLists on the
+// same files stands in for it): the window's Delete keeps plumctl's entry, and
+// opening the frame again shows what plumctl added since.
+TEST_F(ReportFrames, TheListViewKeepsAndShowsWhatPlumctlAdded)
+{
+    const fs::path file = StoreReport("XRpt.txt", {{4, {}}, {9, {}}});
+    TReportFrame* frame = Open("mnuDailyRpt", ReportKind::XRpt);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ShownIds(*frame), (std::vector<qlonglong>{4, 9}));
+
+    std::string error;
+    ReportLists plumctl(home / "Data");
+    ASSERT_TRUE(plumctl.Append(ReportKind::XRpt, file, error)) << error; // id 10
+    MessageBoxes boxes;
+    boxes.Answer(QMessageBox::Yes);
+    ClickRow(*frame, 0);
+    QTest::mouseClick(frame->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(ShownIds(*frame), (std::vector<qlonglong>{9, 10}));
+
+    ReportLists later(home / "Data");
+    ASSERT_TRUE(later.Append(ReportKind::XRpt, file, error)) << error; // id 11
+    Open("mnuDeptRpt", ReportKind::DepRpt);
+    frame = Open("mnuDailyRpt", ReportKind::XRpt);
+    EXPECT_EQ(ShownIds(*frame), (std::vector<qlonglong>{9, 10, 11}));
+    form.reset(); // the end of the run writes nothing over the file
+    ReportList onDisk;
+    ASSERT_TRUE(LoadReportList(home / "Data" / "XRpt.txt", onDisk, error)) << error;
+    EXPECT_EQ(onDisk.Size(), 3u);
 }
 
 TEST_F(ReportFrames, AMissingFileIsNamedVerbatimAndAnEmptyListDoesNothing)

@@ -1,0 +1,71 @@
+#pragma once
+// A program with its tables and link wired to a simulated register on a real
+// pseudo-terminal at 115200 baud, as COM1 of a fresh program directory: the
+// transfer command tests and the transfer benchmarks both run on it.
+#include "items/CellTable.h"
+#include "link/KodoIBusComm.h"
+#include "link/PortNames.h"
+#include "shell/AppContext.h"
+#include "sim/RegisterSimulator.h"
+#include "sim/SimulatorSetup.h"
+#include "TestPorts.h"
+#include "TestUserInterface.h"
+#include "transfer/EcrState.h"
+#include "transfer/TransferContext.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace plu::test {
+
+struct TransferRig {
+    // Every check of a download passes.
+    static DownloadChecks PassingChecks()
+    {
+        return {[](int, int) { return true; }, [] { return true; }, [] { return true; }};
+    }
+
+    bool Start(const std::string& name, std::string& error)
+    {
+        static int serial = 0;
+        Home = std::filesystem::temp_directory_path() /
+               ("plum_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::remove_all(Home);
+        std::filesystem::create_directories(Home);
+        App.Dirs = ProgramDirsAt(Home);
+        App.PortNumber = 1;
+        App.BaudRateIndex = 4; // 115200
+        sim::InstallRegister(Sim);
+        if (!Sim.Start(Home / "ttyREG", error))
+            return false;
+        Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(),
+                                               MakeDeviceResolver(App.Dirs.SystemCfg(), PortsIn(Home, {{1, (Home / "ttyREG").string()}})));
+        Comm->TraceEnabled = true;
+        Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Tables, PassingChecks(), 0});
+        return true;
+    }
+    void Stop()
+    {
+        Ctx.reset();
+        Comm.reset();
+        Sim.Stop();
+        if (!Home.empty())
+            std::filesystem::remove_all(Home);
+        Home.clear();
+    }
+    ~TransferRig() { Stop(); }
+
+    std::filesystem::path Home;
+    AppContext App;
+    EcrState Ecr;
+    TestUserInterface Ui;
+    sim::RegisterSimulator Sim;
+    std::unique_ptr<TKodoIBusComm> Comm;
+    ItemTables Tables;
+    std::unique_ptr<TransferContext> Ctx;
+};
+
+} // namespace plu::test
