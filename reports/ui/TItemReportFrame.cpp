@@ -1,0 +1,80 @@
+#include "reports/ui/TItemReportFrame.h"
+
+#include "items/ui/ItemGridView.h"
+#include "items/ui/ItemTableModel.h"
+#include "reports/ReportContext.h"
+#include "shell/AppContext.h"
+#include "shell/UserInterface.h"
+
+namespace plu {
+
+TItemReportFrame::TItemReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables,
+                                   CellTable cells, GridKind gridKind, const char* gridName, QWidget* parent)
+    : TReportFrame(kind, context, tables, parent), m_cells(std::move(cells))
+{
+    m_grid = new ItemGridView(gridKind, m_cells, context.App.Codes, context.Ui, nullptr);
+    m_grid->setObjectName(QString::fromLatin1(gridName));
+}
+
+// The grid shows the cells, which go with the frame's members: it goes first,
+// with what holds it.
+TItemReportFrame::~TItemReportFrame()
+{
+    if (m_content)
+        delete m_content;
+    else
+        delete m_grid;
+}
+
+void TItemReportFrame::SetGridContent(QWidget* content)
+{
+    m_content = content;
+    SetContent(content);
+}
+
+void TItemReportFrame::CellsWritten()
+{
+    m_grid->Model()->RefreshAll();
+    m_holdsReport = true;
+}
+
+void TItemReportFrame::btnShowClick()
+{
+    const auto report = BeginShow();
+    if (!report)
+        return;
+    ItemShowResult shown;
+    {
+        BusyCursor busy(Ui());
+        shown = ShowReport(*report);
+    }
+    if (shown.Label)
+        SetFileLabel(*shown.Label);
+    switch (shown.Outcome) {
+    case ItemShowOutcome::Shown:
+        CellsWritten();
+        break;
+    case ItemShowOutcome::EmptyFile:
+        break;
+    case ItemShowOutcome::Failed:
+        Ui().ShowMessage(MessageKind::Error, Ui().FromSystemText(shown.Error));
+        break;
+    }
+}
+
+void TItemReportFrame::btnShowSelectClick()
+{
+    // With nothing selected the grid stays as it was.
+    const bool selected = !SelectedEntries().empty();
+    if (SummariseSelection(&m_cells).End == SummaryEnd::Finished && selected)
+        CellsWritten();
+}
+
+std::optional<TReportFrame::Export> TItemReportFrame::ExportView() const
+{
+    if (!m_holdsReport)
+        return std::nullopt;
+    return Export{ItemReportTable(Kind(), m_cells, UiTexts()), InfoOf(Kind()).Name};
+}
+
+} // namespace plu
