@@ -1,5 +1,7 @@
 #include "sim/MasterData.h"
 
+#include "items/BarcodeCheck.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -254,8 +256,12 @@ int DeptCounterOf(const RegisterState& state, int number)
 
 void SeedSampleItems(RegisterState& state)
 {
-    for (int i = 1; i <= kSimPlus; ++i)
-        SetPlu(state, i, {"ITEM " + std::to_string(i), (i - 1) % 8 + 1, static_cast<std::uint32_t>(i * 5), 5900000000000ull + i, 0, 0, 0, 0});
+    for (int i = 1; i <= kSimPlus; ++i) {
+        // EAN-13 codes with their right check digit, as a shop's goods carry them.
+        const std::uint64_t body = 590000000000ull + static_cast<std::uint64_t>(i);
+        const std::uint64_t barcode = body * 10 + static_cast<std::uint64_t>(ExpectedCheckDigit(std::to_string(body)));
+        SetPlu(state, i, {"ITEM " + std::to_string(i), (i - 1) % 8 + 1, static_cast<std::uint32_t>(i * 5), barcode, 0, 0, 0, 0});
+    }
     const char* names[] = {"FOOD", "DRINKS", "BAKERY", "DAIRY", "FRUIT", "HOUSEHOLD", "TOBACCO", "OTHER"};
     for (int d = 1; d <= kSimDepartments; ++d)
         SetDepartment(state, d, {names[d - 1], 0, d <= 3 ? d : 1, 0, 0, 0, 0});

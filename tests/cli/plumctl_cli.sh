@@ -134,9 +134,11 @@ for t in plu department recycling; do
 done
 check "export then import keeps the files byte for byte" \
   "$(cmp -s "$h/shop.PLU" "$h/orig.PLU" && cmp -s "$h/shop.DEP" "$h/orig.DEP" && cmp -s "$h/shop.RCY" "$h/orig.RCY"; echo $?)"
-sed -i 's/^12,ITEM 12,4,0.60,/12,ITEM 12,4,1.2,/' "$h/plu.csv"
+out=$("$ctl" --home "$h" items check --items "$h/shop.PLU"); rc=$?
+check "items check passes the register's own set" "$([ $rc -eq 0 ] && [ -z "$out" ]; echo $?)"
+sed -i 's/^12,ITEM 12,4,0.60,5900000000121,/12,ITEM 12,4,1.2,5900000000122,/' "$h/plu.csv"
 "$ctl" --home "$h" items import plu --items "$h/shop.PLU" "$h/plu.csv" 2>/dev/null; rc=$?
-check "an edited price is imported as the grid commits it" "$([ $rc -eq 0 ] && sed -n 12p "$h/shop.PLU" | grep -q $'^ITEM 12\t4\t1.20\t'; echo $?)"
+check "an edited price is imported as the grid commits it" "$([ $rc -eq 0 ] && sed -n 12p "$h/shop.PLU" | grep -q $'^ITEM 12\t4\t1.20\t5900000000122\t'; echo $?)"
 cp "$h/shop.PLU" "$h/before.PLU"
 printf 'no,name,price\r\n3,"Tw\xc5\x82o",1\r\n4,X,1.2.3\r\n' >"$h/bad.csv"
 "$ctl" --home "$h" items import plu --items "$h/shop.PLU" "$h/bad.csv" 2>"$work/err"; rc=$?
@@ -144,9 +146,9 @@ check "a refused cell refuses the import" "$([ $rc -eq 1 ] && cmp -s "$h/shop.PL
 check "the refusals name line and column" "$(grep -qx "line 2, column name: '$(printf '\xc5\x82')' (U+0142) is not in code page WINDOWS-1252" "$work/err" \
   && grep -qx "line 3, column price: a second '.' in a number" "$work/err"; echo $?)"
 out=$("$ctl" --home "$h" items check --items "$h/shop.PLU"); rc=$?
-check "items check finds the wrong check digits" "$([ $rc -eq 1 ] && grep -qx 'PLU 12: barcode 5900000000012 has check digit 2, expected 5' <<<"$out"; echo $?)"
+check "items check finds the mistyped check digit" "$([ $rc -eq 1 ] && [ "$out" = 'PLU 12: barcode 5900000000122 has check digit 2, expected 1' ]; echo $?)"
 out=$("$ctl" --home "$h" download plu --items "$h/shop.PLU" --to 20 --dry-run 2>"$work/err"); rc=$?
-check "the dry run lists the one change" "$([ $rc -eq 0 ] && [ "$out" = $'PLU 12 price: 0.60 -> 1.20\n1 PLU of 1..20 would be written (1 block).' ]; echo $?)"
+check "the dry run lists the one changed PLU" "$([ $rc -eq 0 ] && [ "$out" = $'PLU 12 price: 0.60 -> 1.20\nPLU 12 barcode: 5900000000121 -> 5900000000122\n1 PLU of 1..20 would be written (1 block).' ]; echo $?)"
 out=$("$ctl" --home "$h" trace)
 check "the dry run writes nothing and disconnects with mode 0" \
   "$(! grep -q ' 14/5 ' <<<"$out" && grep -q '14/2   disconnect mode 0 (session done) *< Ack$' <<<"$out"; echo $?)"
