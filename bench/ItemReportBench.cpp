@@ -96,7 +96,7 @@ void BM_PluReportShow(benchmark::State& state)
 {
     const SelectedReport a = Files().Write(1, "show-a.hex", PluReport(false, 1));
     const SelectedReport b = Files().Write(2, "show-b.hex", PluReport(false, 2));
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     TEcrStatus status;
     bool odd = false;
     for (auto _ : state) {
@@ -113,7 +113,7 @@ BENCHMARK(BM_PluReportShow)->Unit(benchmark::kMillisecond);
 void BM_PluReportText(benchmark::State& state)
 {
     const SelectedReport a = Files().Write(1, "text.hex", PluReport(false, 1));
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     TEcrStatus status;
     ShowPluReport({a.Id, a.File}, status, grid);
     const Texts texts;
@@ -148,14 +148,14 @@ void BM_PluSummary(benchmark::State& state)
     TEcrStatus status;
     SummaryTable summary;
     std::vector<TRecy> recy(kRecyEntries);
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     SummaryTargets targets{status, summary, recy, &grid};
     std::uintmax_t bytes = 0;
     for (const auto& r : selection)
         bytes += fs::file_size(r.File);
     for (auto _ : state) {
         state.PauseTiming();
-        grid = MakePluReportGrid(); // every run writes a changed grid
+        grid = MakeItemReportGrid(ReportKind::XPluRpt); // every run writes a changed grid
         state.ResumeTiming();
         if (ShowSelectedReports(ReportKind::XPluRpt, selection, targets).Summarised != state.range(0)) {
             state.SkipWithError("a report was not summarised");

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeRecyReport(image, size > 0 ? data[0] % 12 : 2, recy);
 
     // The views read the file themselves.
-    static CellTable plu = MakePluReportGrid();
-    static CellTable dept = MakeDeptReportGrid();
-    static CellTable recyGrid = MakeRecyReportGrid();
+    static CellTable plu = MakeItemReportGrid(ReportKind::XPluRpt);
+    static CellTable dept = MakeItemReportGrid(ReportKind::DepRpt);
+    static CellTable recyGrid = MakeItemReportGrid(ReportKind::RecyRpt);
     const ReportToShow report{1, dir.Write("report.hex", std::string_view(reinterpret_cast<const char*>(data), size))};
     TEcrStatus shown;
     (void)ShowPluReport(report, shown, plu);

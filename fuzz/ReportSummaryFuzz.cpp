@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TEcrStatus status;
         SummaryTable table;
         std::vector<TRecy> recy(kRecyEntries);
-        CellTable grid = info.Kind == ReportKind::RecyRpt ? MakeRecyReportGrid()
-                         : info.Kind == ReportKind::DepRpt ? MakeDeptReportGrid()
-                                                           : MakePluReportGrid();
+        CellTable grid = MakeItemReportGrid(info.Kind);
         SummaryTargets targets{status, table, recy, &grid};
         (void)ShowSelectedReports(info.Kind, selection, targets);
         (void)ColumnSums(info.Kind, table);

@@ -30,31 +30,47 @@ std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> image, std::siz
     return bytes;
 }
 
-bool ReadImage(const ReportToShow& report, std::size_t maxBytes, std::vector<std::uint8_t>& image,
-               ItemShowResult& result)
-{
-    if (ReadReportBytes(report.File, maxBytes, image, result.Error))
-        return true;
-    result.Outcome = ItemShowOutcome::Failed;
-    return false;
-}
+// When lblFile changes: the PLU and recycling views before reading the file,
+// the department view once the file proved not empty.
+enum class LabelAt { BeforeReading, OnceNotEmpty };
 
-bool DecodeStatus(const ReportToShow& report, std::span<const std::uint8_t> image, TEcrStatus& status,
-                  ItemShowResult& result)
+// The first steps of every item view's Show: the file read (at most maxBytes),
+// an empty file ending it, the status block decoded into status. True with the
+// image when the view goes on to its records; otherwise result says why not.
+bool ReadShownReport(const ReportToShow& report, std::size_t maxBytes, LabelAt labelAt, TEcrStatus& status,
+                     std::vector<std::uint8_t>& image, ItemShowResult& result)
 {
+    if (labelAt == LabelAt::BeforeReading)
+        result.Label = FileLabelText(report.Id, report.File);
+    if (!ReadReportBytes(report.File, maxBytes, image, result.Error)) {
+        result.Outcome = ItemShowOutcome::Failed;
+        return false;
+    }
+    if (image.empty()) {
+        result.Outcome = ItemShowOutcome::EmptyFile;
+        return false;
+    }
+    if (labelAt == LabelAt::OnceNotEmpty)
+        result.Label = FileLabelText(report.Id, report.File);
     std::size_t badOffset = 0;
-    if (DecodeReportStatus(image, status, badOffset))
-        return true;
-    result.Outcome = ItemShowOutcome::Failed;
-    result.Error = NotDecimalFieldText(badOffset, report.File);
-    return false;
+    if (!DecodeReportStatus(image, status, badOffset)) {
+        result.Outcome = ItemShowOutcome::Failed;
+        result.Error = NotDecimalFieldText(badOffset, report.File);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-CellTable MakePluReportGrid() { return CellTable(kPluCols, kPluRows + 1); }
-CellTable MakeDeptReportGrid() { return CellTable(kDeptCols, kDeptRows + 1); }
-CellTable MakeRecyReportGrid() { return MakeRecyGrid(); }
+CellTable MakeItemReportGrid(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::XPluRpt: return CellTable(kPluCols, kPluRows + 1);
+    case ReportKind::DepRpt: return CellTable(kDeptCols, kDeptRows + 1);
+    default: return MakeRecyGrid();
+    }
+}
 
 bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset)
 {
@@ -118,15 +134,8 @@ void DecodeRecyReport(std::span<const std::uint8_t> image, int decimals, std::ve
 ItemShowResult ShowPluReport(const ReportToShow& report, TEcrStatus& status, CellTable& grid)
 {
     ItemShowResult result;
-    result.Label = FileLabelText(report.Id, report.File);
     std::vector<std::uint8_t> image;
-    if (!ReadImage(report, kPluReportMaxBytes, image, result))
-        return result;
-    if (image.empty()) {
-        result.Outcome = ItemShowOutcome::EmptyFile;
-        return result;
-    }
-    if (!DecodeStatus(report, image, status, result))
+    if (!ReadShownReport(report, kPluReportMaxBytes, LabelAt::BeforeReading, status, image, result))
         return result;
     const int decimals = status.Decimals;
     for (const PluRow& row : DecodePluReport(image, status.PluHasStock))
@@ -139,14 +148,7 @@ ItemShowResult ShowDeptReport(const ReportToShow& report, TEcrStatus& status, Ce
 {
     ItemShowResult result;
     std::vector<std::uint8_t> image;
-    if (!ReadImage(report, kDeptReportBytes, image, result))
-        return result;
-    if (image.empty()) {
-        result.Outcome = ItemShowOutcome::EmptyFile;
-        return result;
-    }
-    result.Label = FileLabelText(report.Id, report.File);
-    if (!DecodeStatus(report, image, status, result))
+    if (!ReadShownReport(report, kDeptReportBytes, LabelAt::OnceNotEmpty, status, image, result))
         return result;
     for (const DepartmentRow& row : DecodeDeptReport(image))
         ShowDepartmentRow(row, grid, row.Number, status.Decimals);
@@ -158,20 +160,23 @@ ItemShowResult ShowRecyReport(const ReportToShow& report, TEcrStatus& status, st
                               CellTable& grid)
 {
     ItemShowResult result;
-    result.Label = FileLabelText(report.Id, report.File);
     std::vector<std::uint8_t> image;
-    if (!ReadImage(report, kRecyReportBytes, image, result))
-        return result;
-    if (image.empty()) {
-        result.Outcome = ItemShowOutcome::EmptyFile;
-        return result;
-    }
-    if (!DecodeStatus(report, image, status, result))
+    if (!ReadShownReport(report, kRecyReportBytes, LabelAt::BeforeReading, status, image, result))
         return result;
     DecodeRecyReport(image, status.Decimals, recyTable);
     FillRecyGrid(recyTable, grid);
     result.Outcome = ItemShowOutcome::Shown;
     return result;
+}
+
+ItemShowResult ShowItemReport(ReportKind kind, const ReportToShow& report, TEcrStatus& status,
+                              std::vector<TRecy>& recyTable, CellTable& grid)
+{
+    switch (kind) {
+    case ReportKind::XPluRpt: return ShowPluReport(report, status, grid);
+    case ReportKind::DepRpt: return ShowDeptReport(report, status, grid);
+    default: return ShowRecyReport(report, status, recyTable, grid);
+    }
 }
 
 } // namespace plu

@@ -38,10 +38,9 @@ inline constexpr std::size_t kPluReportMaxBytes = 256 + kPluReportRecords * 38;
 inline constexpr std::size_t kDeptReportBytes = 512;
 inline constexpr std::size_t kRecyReportBytes = 256 + 1792;
 
-// The report views' grids: PLU 9 x 3001, department 8 x 9, recycling 7 x 51.
-CellTable MakePluReportGrid();
-CellTable MakeDeptReportGrid();
-CellTable MakeRecyReportGrid();
+// The grid of an item report view (kind XPluRpt, DepRpt or RecyRpt): PLU
+// 9 x 3001, department 8 x 9, recycling 7 x 51.
+CellTable MakeItemReportGrid(ReportKind kind);
 
 // The status block at the head of image (zero-filled where image is shorter).
 // False with badOffset at the first byte of a packed rate or of the report
@@ -83,5 +82,9 @@ ItemShowResult ShowDeptReport(const ReportToShow& report, TEcrStatus& status, Ce
 // table the recycling dialog and transfers use, then fill rows 1..50 of grid.
 ItemShowResult ShowRecyReport(const ReportToShow& report, TEcrStatus& status, std::vector<TRecy>& recyTable,
                               CellTable& grid);
+// Show of the view of kind (XPluRpt, DepRpt or RecyRpt); recyTable is used by
+// the recycling view only.
+ItemShowResult ShowItemReport(ReportKind kind, const ReportToShow& report, TEcrStatus& status,
+                              std::vector<TRecy>& recyTable, CellTable& grid);
 
 } // namespace plu

@@ -26,13 +26,18 @@ TextRow Titles(const std::array<std::string, N>& titles)
 
 } // namespace
 
+std::vector<std::string> ItemReportTitles(ReportKind kind, const Texts& texts)
+{
+    return kind == ReportKind::XPluRpt  ? Titles(texts.PluTitles)
+           : kind == ReportKind::DepRpt ? Titles(texts.DeptTitles)
+                                        : Titles(texts.RecyTitles);
+}
+
 TextTable ItemReportTable(ReportKind kind, const CellTable& grid, const Texts& texts)
 {
     TextTable table;
     const bool numbered = kind != ReportKind::RecyRpt;
-    table.Header = kind == ReportKind::XPluRpt  ? Titles(texts.PluTitles)
-                   : kind == ReportKind::DepRpt ? Titles(texts.DeptTitles)
-                                                : Titles(texts.RecyTitles);
+    table.Header = ItemReportTitles(kind, texts);
     table.Header.resize(static_cast<std::size_t>(grid.ColCount()));
     table.Rows.reserve(static_cast<std::size_t>(grid.RowCount()));
     for (int r = 1; r < grid.RowCount(); ++r) {

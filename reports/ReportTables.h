@@ -29,6 +29,9 @@ struct TextTable {
 // of the language texts, column 0 included, then every data row. Column 0 of
 // the PLU and department grids shows the row number.
 TextTable ItemReportTable(ReportKind kind, const CellTable& grid, const Texts& texts);
+// The column titles of an item report view (XPluRpt, DepRpt or RecyRpt): the
+// item grids' titles.
+std::vector<std::string> ItemReportTitles(ReportKind kind, const Texts& texts);
 
 // A daily, cashier or cash summary: the captions of the view's columns, one
 // row per report, the footer.

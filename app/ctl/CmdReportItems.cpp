@@ -15,12 +15,8 @@ int RunItemShow(Env& env, ReportSession&, ReportKind kind, const ReportToShow& r
                 const std::optional<std::string>& csvFile)
 {
     std::vector<TRecy> recyTable(kRecyEntries);
-    CellTable grid = kind == ReportKind::XPluRpt  ? MakePluReportGrid()
-                     : kind == ReportKind::DepRpt ? MakeDeptReportGrid()
-                                                  : MakeRecyReportGrid();
-    const ItemShowResult shown = kind == ReportKind::XPluRpt  ? ShowPluReport(report, env.Ecr.Status, grid)
-                                 : kind == ReportKind::DepRpt ? ShowDeptReport(report, env.Ecr.Status, grid)
-                                                              : ShowRecyReport(report, env.Ecr.Status, recyTable, grid);
+    CellTable grid = MakeItemReportGrid(kind);
+    const ItemShowResult shown = ShowItemReport(kind, report, env.Ecr.Status, recyTable, grid);
     switch (shown.Outcome) {
     case ItemShowOutcome::Shown:
         return PutTable(env, ItemReportTable(kind, grid, env.Context.UiTexts), csvFile);

@@ -84,9 +84,7 @@ int RunSummary(Env& env)
 
     SummaryTable summary;
     std::vector<TRecy> recyTable(kRecyEntries);
-    CellTable grid = *kind == ReportKind::XPluRpt  ? MakePluReportGrid()
-                     : *kind == ReportKind::DepRpt ? MakeDeptReportGrid()
-                                                   : MakeRecyReportGrid();
+    CellTable grid = MakeItemReportGrid(*kind);
     SummaryTargets targets{env.Ecr.Status, summary, recyTable, IsItemKind(*kind) ? &grid : nullptr};
     const SummaryResult result = ShowSelectedReports(*kind, selection, targets);
     for (const SkippedReport& skipped : result.Skipped)

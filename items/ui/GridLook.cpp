@@ -1,5 +1,7 @@
 #include "items/ui/GridLook.h"
 
+#include "items/ui/ItemTableModel.h"
+
 #include "shell/ui/DrawText3D.h"
 
 #include <QFontMetrics>
@@ -45,6 +47,14 @@ void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, const QS
         else
             cols->resizeSection(section, width);
     }
+}
+
+QStringList ShownTitles(const ItemTableModel& model)
+{
+    QStringList titles;
+    for (int c = 0; c < static_cast<int>(model.Titles().size()); ++c)
+        titles << model.Title(c);
+    return titles;
 }
 
 } // namespace plu

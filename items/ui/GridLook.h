@@ -14,6 +14,8 @@ class QTableView;
 
 namespace plu {
 
+class ItemTableModel;
+
 inline constexpr QColor kFixedCellTextColor{0, 0, 128}; // navy
 
 // A fixed cell's text: single line, vertically centred, horizontally centred,
@@ -28,5 +30,8 @@ int GridColumnWidth(int avgCharWidth, int maxLength, int titleWidth);
 // every column width of grid from its font. Column 0 of a grid with a row
 // number column (firstDataColumn 1) is the width of its vertical header.
 void SizeGridColumns(QTableView& grid, std::span<const int> maxLengths, const QStringList& titles, int firstDataColumn);
+
+// The model's column titles as the header shows them, for SizeGridColumns.
+QStringList ShownTitles(const ItemTableModel& model);
 
 } // namespace plu

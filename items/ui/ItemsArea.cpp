@@ -146,14 +146,8 @@ void ItemsArea::ApplyTitles()
 
 void ItemsArea::SizeGrids()
 {
-    auto shownTitles = [](const ItemTableModel& model) {
-        QStringList titles;
-        for (int c = 0; c < static_cast<int>(model.Titles().size()); ++c)
-            titles << model.Title(c);
-        return titles;
-    };
-    SizeGridColumns(*m_pluGrid, PluMaxLen, shownTitles(*m_pluGrid->Model()), 1);
-    SizeGridColumns(*m_deptGrid, DeptMaxLen, shownTitles(*m_deptGrid->Model()), 1);
+    SizeGridColumns(*m_pluGrid, PluMaxLen, ShownTitles(*m_pluGrid->Model()), 1);
+    SizeGridColumns(*m_deptGrid, DeptMaxLen, ShownTitles(*m_deptGrid->Model()), 1);
 }
 
 void ItemsArea::showEvent(QShowEvent* event)

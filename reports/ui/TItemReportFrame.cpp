@@ -2,18 +2,30 @@
 
 #include "items/ui/ItemGridView.h"
 #include "items/ui/ItemTableModel.h"
+#include "reports/ItemReports.h"
 #include "reports/ReportContext.h"
+#include "reports/ReportTables.h"
 #include "shell/AppContext.h"
 #include "shell/UserInterface.h"
 
 namespace plu {
 
-TItemReportFrame::TItemReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables,
-                                   CellTable cells, GridKind gridKind, const char* gridName, QWidget* parent)
-    : TReportFrame(kind, context, tables, parent), m_cells(std::move(cells))
+namespace {
+
+GridKind GridKindOf(ReportKind kind)
 {
-    m_grid = new ItemGridView(gridKind, m_cells, context.App.Codes, context.Ui, nullptr);
+    return kind == ReportKind::XPluRpt ? GridKind::Plu : kind == ReportKind::DepRpt ? GridKind::Dept : GridKind::Recy;
+}
+
+} // namespace
+
+TItemReportFrame::TItemReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables,
+                                   const char* gridName, QWidget* parent)
+    : TReportFrame(kind, context, tables, parent), m_cells(MakeItemReportGrid(kind))
+{
+    m_grid = new ItemGridView(GridKindOf(kind), m_cells, context.App.Codes, context.Ui, nullptr);
     m_grid->setObjectName(QString::fromLatin1(gridName));
+    m_grid->Model()->SetTitles(ItemReportTitles(kind, UiTexts()));
 }
 
 // The grid shows the cells, which go with the frame's members: it goes first,
@@ -46,7 +58,7 @@ void TItemReportFrame::btnShowClick()
     ItemShowResult shown;
     {
         BusyCursor busy(Ui());
-        shown = ShowReport(*report);
+        shown = ShowItemReport(Kind(), *report, Context().Status, Tables().RecyTable, m_cells);
     }
     if (shown.Label)
         SetFileLabel(*shown.Label);

@@ -2,10 +2,9 @@
 // What the PLU, department and recycling report frames share: an item grid over
 // the frame's own cells, Show decoding the current entry into it, Show selected
 // report adding the selected reports up item by item, and Export of the grid
-// while it holds a report or a summary. Each frame says how its kind decodes.
+// while it holds a report or a summary. Each frame lays out its grid.
 #include "items/CellTable.h"
 #include "items/ItemColumns.h"
-#include "reports/ItemReports.h"
 #include "reports/ui/TReportFrame.h"
 
 namespace plu {
@@ -22,7 +21,8 @@ public:
 
 public slots:
     // Show: the current entry's report in the grid, its status made the
-    // program's current status.
+    // program's current status (a recycling report's entries also replace the
+    // shared recycling table).
     void btnShowClick() override;
     // Show selected report: the selected reports added up item by item in the grid.
     void btnShowSelectClick() override;
@@ -33,16 +33,13 @@ public slots:
     CellTable& Cells() { return m_cells; }
 
 protected:
-    // The grid (named gridName) over cells; the frame places it with SetGridContent.
-    TItemReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables, CellTable cells,
-                     GridKind gridKind, const char* gridName, QWidget* parent);
+    // The kind's grid (named gridName); the frame places it with SetGridContent.
+    TItemReportFrame(ReportKind kind, ReportContext& context, ReportViewTables tables, const char* gridName,
+                     QWidget* parent);
 
     // Puts content (the grid, or what holds it) into the content area. The
     // grid shows the frame's cells, so content goes before them when the frame does.
     void SetGridContent(QWidget* content);
-
-    // Decodes the report into the cells: the kind's own view.
-    virtual ItemShowResult ShowReport(const ReportToShow& report) = 0;
 
 private:
     // Repaints the grid after the core wrote its cells; a report is on show.

@@ -3,8 +3,6 @@
 #include "items/ui/GridLook.h"
 #include "items/ui/ItemGridView.h"
 #include "items/ui/ItemTableModel.h"
-#include "reports/ReportContext.h"
-#include "shell/Texts.h"
 
 #include <QHeaderView>
 #include <QScrollArea>
@@ -12,17 +10,11 @@
 namespace plu {
 
 TfrmDepRpt::TfrmDepRpt(ReportContext& context, ReportViewTables tables, QWidget* parent)
-    : TItemReportFrame(ReportKind::DepRpt, context, tables, CellTable(kDeptCols, kDeptRows + 1), GridKind::Dept,
-                       "DeptmentGrid", parent)
+    : TItemReportFrame(ReportKind::DepRpt, context, tables, "DeptmentGrid", parent)
 {
     setObjectName(QStringLiteral("frmDepRpt"));
     ItemGridView* grid = Grid();
-    const auto& titles = UiTexts().DeptTitles;
-    grid->Model()->SetTitles({titles.begin(), titles.end()});
-    QStringList shown;
-    for (const auto& title : titles)
-        shown << QtText(title);
-    SizeGridColumns(*grid, DeptMaxLen, shown, FirstDataColumn(GridKind::Dept));
+    SizeGridColumns(*grid, DeptMaxLen, ShownTitles(*grid->Model()), FirstDataColumn(GridKind::Dept));
 
     // The grid is as large as its cells; the scroll box scrolls it when the
     // frame is smaller.
@@ -35,11 +27,6 @@ TfrmDepRpt::TfrmDepRpt(ReportContext& context, ReportViewTables tables, QWidget*
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
     m_scrollBox->setWidget(grid);
     SetGridContent(m_scrollBox);
-}
-
-ItemShowResult TfrmDepRpt::ShowReport(const ReportToShow& report)
-{
-    return ShowDeptReport(report, Context().Status, Cells());
 }
 
 } // namespace plu

@@ -15,9 +15,6 @@ public:
 
     QScrollArea* ScrollBox() const { return m_scrollBox; }
 
-protected:
-    ItemShowResult ShowReport(const ReportToShow& report) override;
-
 private:
     QScrollArea* m_scrollBox = nullptr;
 };

@@ -11,9 +11,6 @@ class TfrmRecyRpt : public TItemReportFrame {
     Q_OBJECT
 public:
     TfrmRecyRpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
-
-protected:
-    ItemShowResult ShowReport(const ReportToShow& report) override;
 };
 
 } // namespace plu

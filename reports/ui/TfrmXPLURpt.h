@@ -9,9 +9,6 @@ class TfrmXPLURpt : public TItemReportFrame {
     Q_OBJECT
 public:
     TfrmXPLURpt(ReportContext& context, ReportViewTables tables, QWidget* parent = nullptr);
-
-protected:
-    ItemShowResult ShowReport(const ReportToShow& report) override;
 };
 
 } // namespace plu

@@ -44,7 +44,7 @@ TEST_F(ItemReports, PluReportWithoutStockFillsRows1To3000AndLeavesTheLastGroupsE
     TEcrStatus status;
     status.Decimals = 3;
     status.PluHasStock = true;
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     const auto report = Report(7, "upXPLU.hex", file.Bytes());
     const ItemShowResult shown = ShowPluReport(ToShow(report), status, grid);
     ASSERT_EQ(shown.Outcome, ItemShowOutcome::Shown) << shown.Error;
@@ -68,7 +68,7 @@ TEST_F(ItemReports, PluReportWithStockReadsRecordsOf38Bytes)
     PutPlu(file, 3000, true, {"END", 1, 5, 9, 0, 0, 0});
 
     TEcrStatus status;
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     ASSERT_EQ(ShowPluReport(ToShow(Report(1, "stock.hex", file.Bytes())), status, grid).Outcome,
               ItemShowOutcome::Shown);
     EXPECT_TRUE(status.PluHasStock);
@@ -85,7 +85,7 @@ TEST_F(ItemReports, ShortPluReportDecodesItsPartialRecordAndLeavesTheRowsItDoesN
     // The file ends inside record 2, after its name and department.
     std::vector<std::uint8_t> bytes(file.Bytes().begin(), file.Bytes().begin() + 256 + 34 + 13);
 
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     for (int r = 1; r <= 3; ++r)
         grid.SetCell(1, r, "HELD");
     TEcrStatus status;
@@ -106,7 +106,7 @@ TEST_F(ItemReports, DepartmentReportUsesItsOwnDecimals)
     file.At(256 + 28 * 7 + 13, {10}); // department 8 has no tax
     TEcrStatus status;
     status.Decimals = 2;
-    CellTable grid = MakeDeptReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::DepRpt);
     const auto report = Report(4, "upDepRpt.hex", file.Bytes());
     const ItemShowResult shown = ShowDeptReport(ToShow(report), status, grid);
     ASSERT_EQ(shown.Outcome, ItemShowOutcome::Shown) << shown.Error;
@@ -126,7 +126,7 @@ TEST_F(ItemReports, RecyclingReportReplacesTheRecyclingTable)
     std::vector<TRecy> recyTable(kRecyEntries);
     recyTable[0].PluNumber = "7";
     recyTable[1].PackagePrice = "9.99";
-    CellTable grid = MakeRecyReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::RecyRpt);
     TEcrStatus status;
     ASSERT_EQ(ShowRecyReport(ToShow(Report(1, "RecyRpt.hex", file.Bytes())), status, recyTable, grid).Outcome,
               ItemShowOutcome::Shown);
@@ -149,9 +149,9 @@ TEST_F(ItemReports, NothingChangesForAnEmptyFileOrAStatusThatIsNoNumber)
                                           std::pair{broken, ItemShowOutcome::Failed}}) {
         TEcrStatus status;
         status.Decimals = 5;
-        CellTable plu = MakePluReportGrid();
-        CellTable dept = MakeDeptReportGrid();
-        CellTable recyGrid = MakeRecyReportGrid();
+        CellTable plu = MakeItemReportGrid(ReportKind::XPluRpt);
+        CellTable dept = MakeItemReportGrid(ReportKind::DepRpt);
+        CellTable recyGrid = MakeItemReportGrid(ReportKind::RecyRpt);
         std::vector<TRecy> recy(kRecyEntries);
         plu.SetCell(1, 1, "HELD");
         dept.SetCell(1, 1, "HELD");
@@ -172,7 +172,7 @@ TEST_F(ItemReports, NothingChangesForAnEmptyFileOrAStatusThatIsNoNumber)
         EXPECT_EQ(d.Label.has_value(), outcome == ItemShowOutcome::Failed);
     }
     TEcrStatus status;
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     EXPECT_EQ(ShowPluReport(ToShow(broken), status, grid).Error, "not a decimal field at byte 7 of " + broken.File.string());
 }
 
@@ -181,7 +181,7 @@ TEST_F(ItemReports, AFifoInThePlaceOfAReportIsRefusedNotWaitedOn)
     const auto fifo = m_dir / "fifo.hex";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     TEcrStatus status;
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     const ItemShowResult shown = ShowPluReport({1, fifo}, status, grid);
     EXPECT_EQ(shown.Outcome, ItemShowOutcome::Failed);
     EXPECT_EQ(shown.Error, fifo.string() + ": not a regular file");

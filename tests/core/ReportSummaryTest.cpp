@@ -100,7 +100,7 @@ TEST_F(Summaries, TheLabelRunsFromTheFirstToTheLastReportThatCounts)
         {ReportKind::RecyRpt, {plu3, Missing(9)}, "3 ----- "},
     };
     for (const Case& c : cases) {
-        CellTable grid = c.View == ReportKind::RecyRpt ? MakeRecyReportGrid() : MakePluReportGrid();
+        CellTable grid = c.View == ReportKind::RecyRpt ? MakeItemReportGrid(ReportKind::RecyRpt) : MakeItemReportGrid(ReportKind::XPluRpt);
         EXPECT_EQ(Summarise(c.View, c.Selection, &grid).Label, c.Label)
             << InfoOf(c.View).Name << " " << c.Selection.size();
     }
@@ -115,7 +115,7 @@ TEST_F(Summaries, PluQuantitiesAddUpAndTheLastReportInTheGivenOrderNamesThem)
     PutPlu(b, 5, false, {"NEW", 2, 120, 222, 1, 3000, 360});
     // Given as 2, 1: report 1 is read last.
     const std::vector<SelectedReport> selection{Report(2, "b.hex", b.Bytes()), Report(1, "a.hex", a.Bytes())};
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     grid.SetCell(1, 3000, "HELD");
     const SummaryResult result = Summarise(ReportKind::XPluRpt, selection, &grid);
     ASSERT_EQ(result.End, SummaryEnd::Finished);
@@ -137,7 +137,7 @@ TEST_F(Summaries, AnEmptyPluFileEndsTheSummaryWithTheGridAsItWas)
     PutPlu(a, 1, false, {"A", 1, 100, 1, 0, 2000, 200});
     const std::vector<SelectedReport> selection{Report(1, "a.hex", a.Bytes()), Empty(2),
                                                 Report(3, "c.hex", a.Bytes())};
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     grid.SetCell(1, 1, "HELD");
     const SummaryResult result = Summarise(ReportKind::XPluRpt, selection, &grid);
     EXPECT_EQ(result.End, SummaryEnd::EmptyItemFile);
@@ -146,10 +146,10 @@ TEST_F(Summaries, AnEmptyPluFileEndsTheSummaryWithTheGridAsItWas)
     EXPECT_EQ(grid.Cell(7, 1), "");
     EXPECT_EQ(Status.Decimals, 3); // the first report was read
     // The recycling view ends the same way; the department view skips the file.
-    CellTable recyGrid = MakeRecyReportGrid();
+    CellTable recyGrid = MakeItemReportGrid(ReportKind::RecyRpt);
     EXPECT_EQ(Summarise(ReportKind::RecyRpt, {Empty(2)}, &recyGrid).End, SummaryEnd::EmptyItemFile);
     EXPECT_EQ(recyGrid.Cell(0, 1), "");
-    CellTable deptGrid = MakeDeptReportGrid();
+    CellTable deptGrid = MakeItemReportGrid(ReportKind::DepRpt);
     EXPECT_EQ(Summarise(ReportKind::DepRpt, {Empty(2)}, &deptGrid).End, SummaryEnd::Finished);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Summaries, DepartmentAndRecyclingSummariesAddUp)
                 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}); // 2.000 for 2.00
     ReportBytes d2 = d1;
     d2.At(256 + 19, {0x00, 0x00, 0x35, 0x00, 0x00, 0x00, 0x00, 0x03, 0x50}); // 3.500 for 3.50
-    CellTable dept = MakeDeptReportGrid();
+    CellTable dept = MakeItemReportGrid(ReportKind::DepRpt);
     ASSERT_EQ(Summarise(ReportKind::DepRpt, {Report(1, "d1.hex", d1.Bytes()), Report(2, "d2.hex", d2.Bytes())}, &dept)
                   .End,
               SummaryEnd::Finished);
@@ -172,7 +172,7 @@ TEST_F(Summaries, DepartmentAndRecyclingSummariesAddUp)
     r1.At(256 + 12, {0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x00, 0x00, 0x25, 0x00, 0x04, 0x00, 0x00});
     ReportBytes r2 = StatusHead(2);
     r2.At(256 + 12, {0, 0, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x30, 0x00, 0x01, 0x00, 0x02});
-    CellTable recy = MakeRecyReportGrid();
+    CellTable recy = MakeItemReportGrid(ReportKind::RecyRpt);
     ASSERT_EQ(Summarise(ReportKind::RecyRpt, {Report(1, "r1.hex", r1.Bytes()), Report(2, "r2.hex", r2.Bytes())}, &recy)
                   .End,
               SummaryEnd::Finished);
@@ -306,7 +306,7 @@ TEST_P(SummaryCsv, NumbersAsShownWithTheLocalesListSeparator)
                        : "RptID,RptDate,RptTime,CASHID\r\n1,15-03-2024,13:05:59,1234.56\r\n");
 
     // Names in the code page come out as UTF-8, quoted where they need it.
-    CellTable grid = MakePluReportGrid();
+    CellTable grid = MakeItemReportGrid(ReportKind::XPluRpt);
     grid.SetCell(1, 1, "Caf\xE9 \"N\xB0" "1\"");
     grid.SetCell(1, 2, std::string("A") + separator + "B");
     grid.SetCell(3, 1, FormatFixed(2.5, 2));
