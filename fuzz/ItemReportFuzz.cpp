@@ -5,6 +5,7 @@
 #include "items/ItemTableOps.h"
 #include "reports/ItemReports.h"
 #include "reports/ReportCommands.h"
+#include "reports/ReportDecoding.h"
 #include "transfer/TEcrStatus.h"
 
 #include <cstddef>

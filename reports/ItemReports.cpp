@@ -12,14 +12,6 @@
 namespace plu {
 namespace {
 
-// Packed fields of the status block read as numbers: the rates and the report number.
-constexpr std::size_t kRatesAt = 5;
-constexpr std::size_t kRatesSize = 16;
-constexpr std::size_t kReportNumberAt = 46;
-constexpr std::size_t kReportNumberSize = 3;
-
-bool IsDecimalByte(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
-
 // count bytes of image from at, zero where image ends.
 template <std::size_t N>
 std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> image, std::size_t at)
@@ -70,26 +62,6 @@ CellTable MakeItemReportGrid(ReportKind kind)
     case ReportKind::DepRpt: return CellTable(kDeptCols, kDeptRows + 1);
     default: return MakeRecyGrid();
     }
-}
-
-bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset)
-{
-    const auto block = Padded<kStatusBlockSize>(image, 0);
-    for (auto [at, size] : {std::pair{kRatesAt, kRatesSize}, std::pair{kReportNumberAt, kReportNumberSize}}) {
-        for (std::size_t i = at; i < at + size; ++i) {
-            if (!IsDecimalByte(block[i])) {
-                badOffset = i;
-                return false;
-            }
-        }
-    }
-    auto decoded = ParseEcrStatus(block);
-    if (!decoded) {
-        badOffset = 0;
-        return false;
-    }
-    status = *decoded;
-    return true;
 }
 
 std::vector<PluRow> DecodePluReport(std::span<const std::uint8_t> image, bool withStock)

@@ -42,11 +42,6 @@ inline constexpr std::size_t kRecyReportBytes = 256 + 1792;
 // 9 x 3001, department 8 x 9, recycling 7 x 51.
 CellTable MakeItemReportGrid(ReportKind kind);
 
-// The status block at the head of image (zero-filled where image is shorter).
-// False with badOffset at the first byte of a packed rate or of the report
-// number that holds a hexadecimal letter.
-bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset);
-
 // The PLU records of a report image, PLU k from 256 + (k - 1) x record size,
 // for every record that starts inside the image, at most 3000; a record the
 // image ends inside is decoded as if zero-filled.

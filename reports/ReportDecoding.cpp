@@ -114,6 +114,24 @@ void ComputeTaxes(TXZRptRec& report)
 
 } // namespace
 
+bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset)
+{
+    std::array<std::uint8_t, kStatusBlockSize> block{};
+    std::copy_n(image.begin(), std::min(image.size(), block.size()), block.begin());
+    PackedReader reader(block);
+    if (!reader.Check(kStatusRates, kStatusRatesSize) || !reader.Check(kStatusReportNumber, kStatusReportNumberSize)) {
+        badOffset = reader.BadOffset();
+        return false;
+    }
+    auto decoded = ParseEcrStatus(block);
+    if (!decoded) {
+        badOffset = 0;
+        return false;
+    }
+    status = *decoded;
+    return true;
+}
+
 bool ParseCountAmount(std::span<const std::uint8_t> bytes, std::size_t pos, CountAmount& pair, std::size_t& badOffset)
 {
     if (pos > bytes.size() || bytes.size() - pos < kPairSize) {
@@ -139,21 +157,10 @@ bool ParseXZReport(std::span<const std::uint8_t> image, TXZRptRec& report, std::
         image = padded;
     }
 
-    PackedReader reader(image);
-    // The status decode refuses a non-decimal rate or report number without
-    // saying where; look first so the error can name the byte.
-    if (!reader.Check(kStatusRates, kStatusRatesSize) || !reader.Check(kStatusReportNumber, kStatusReportNumberSize)) {
-        badOffset = reader.BadOffset();
-        return false;
-    }
-    auto status = ParseEcrStatus(image);
-    if (!status) {
-        badOffset = 0;
-        return false;
-    }
-
     TXZRptRec read;
-    read.Status = *status;
+    if (!DecodeReportStatus(image, read.Status, badOffset))
+        return false;
+    PackedReader reader(image);
     const long double scale = ExtendedPowerOfTen(read.Status.Decimals);
     read.Total1 = reader.Amount(kTotal1, scale);
     read.Total2 = reader.Amount(kTotal2, scale);

@@ -24,6 +24,12 @@ namespace plu {
 // The bytes ParseXZReport reads; a shorter image is read as if zero-filled.
 inline constexpr std::size_t kXZReportSize = 484;
 
+// The status block at the head of image (zero-filled where image is shorter).
+// False with badOffset at the first byte of a packed rate or of the report
+// number that holds a hexadecimal letter (the status decode would refuse it
+// without saying where).
+bool DecodeReportStatus(std::span<const std::uint8_t> image, TEcrStatus& status, std::size_t& badOffset);
+
 // Reads the pair at pos (pos + 7 must lie within bytes). False with the offset
 // of the first byte holding a hexadecimal letter when a packed field has one.
 bool ParseCountAmount(std::span<const std::uint8_t> bytes, std::size_t pos, CountAmount& pair, std::size_t& badOffset);
