@@ -124,13 +124,8 @@ bool UploadDataRange(AppContext& context, TKodoIBusComm& link, UserInterface& ui
     }
     storePages();
 
-    ui.SetStatus(false, Running(texts.Disconnect));
-    if (!link.Disconnect(kRegisterId, 0)) {
-        EndWithError(link, ui, Failed(texts.Disconnect));
+    if (!FinishSession(context, link, ui))
         return false;
-    }
-    ui.CloseProgress();
-    link.ClosePort();
     std::string error;
     if (!WriteFileAtomically(TempLogPath(context.Dirs), listing, error)) {
         ui.ShowMessage(MessageKind::Error, std::string(kTempLogNotWrittenText) + "\n" + ui.FromSystemText(error));

@@ -23,6 +23,18 @@ SessionStart StartSession(const AppContext& context, TKodoIBusComm& link, UserIn
     return link.Connect(kRegisterId) ? SessionStart::Connected : SessionStart::ConnectFailed;
 }
 
+bool FinishSession(const AppContext& context, TKodoIBusComm& link, UserInterface& ui)
+{
+    ui.SetStatus(false, Running(context.UiTexts.Disconnect));
+    if (!link.Disconnect(kRegisterId, kDisconnectModeOk)) {
+        EndWithError(link, ui, Failed(context.UiTexts.Disconnect));
+        return false;
+    }
+    ui.CloseProgress();
+    link.ClosePort();
+    return true;
+}
+
 void EndWithError(TKodoIBusComm& comm, UserInterface& ui, const std::string& text)
 {
     ui.SetStatus(true, text);

@@ -25,6 +25,11 @@ enum class SessionStart { PortNotOpened, ConnectFailed, Connected };
 // caller: each command ends it its own way.
 SessionStart StartSession(const AppContext& context, TKodoIBusComm& link, UserInterface& ui);
 
+// The normal end of a session: the disconnect with mode 0 (and the link's
+// DisconnectCode), then the progress dialog closed and ClosePort. False after
+// EndWithError when the disconnect fails.
+bool FinishSession(const AppContext& context, TKodoIBusComm& link, UserInterface& ui);
+
 // The error form of the progress dialog with text, a wait until the user has
 // dismissed it (at once when the user had cancelled), then ClosePort.
 void EndWithError(TKodoIBusComm& comm, UserInterface& ui, const std::string& text);

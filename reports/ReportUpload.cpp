@@ -122,14 +122,7 @@ bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint
         EndWithError(ctx.Comm, ctx.Ui, Failed(title));
         return false;
     }
-    ctx.Ui.SetStatus(false, Running(texts.Disconnect));
-    if (!ctx.Comm.Disconnect(kRegisterId, kDisconnectModeOk)) {
-        EndWithError(ctx.Comm, ctx.Ui, Failed(texts.Disconnect));
-        return false;
-    }
-    ctx.Ui.CloseProgress();
-    ctx.Comm.ClosePort();
-    return true;
+    return FinishSession(ctx.App, ctx.Comm, ctx.Ui);
 }
 
 } // namespace plu

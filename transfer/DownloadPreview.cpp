@@ -183,15 +183,8 @@ bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, Do
         }
     }
 
-    ctx.Ui.SetStatus(false, Running(texts.Disconnect));
     ctx.Comm.DisconnectCode = 0;
-    if (!ctx.Comm.Disconnect(kRegisterId, kDisconnectModeOk)) {
-        EndWithError(ctx.Comm, ctx.Ui, Failed(texts.Disconnect));
-        return false;
-    }
-    ctx.Ui.CloseProgress();
-    ctx.Comm.ClosePort();
-    return true;
+    return FinishSession(ctx.App, ctx.Comm, ctx.Ui);
 }
 
 } // namespace plu

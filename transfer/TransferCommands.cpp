@@ -37,17 +37,10 @@ bool BeginSession(TransferContext& ctx)
 
 bool EndSession(TransferContext& ctx)
 {
-    ctx.Ui.SetStatus(false, Running(ctx.App.UiTexts.Disconnect));
     ctx.Comm.DisconnectCode = ctx.PendingDisconnectCode;
-    const bool ok = ctx.Comm.Disconnect(kRegisterId, kDisconnectModeOk);
+    const bool ok = FinishSession(ctx.App, ctx.Comm, ctx.Ui);
     ctx.Comm.DisconnectCode = 0;
-    if (!ok) {
-        EndWithError(ctx.Comm, ctx.Ui, Failed(ctx.App.UiTexts.Disconnect));
-        return false;
-    }
-    ctx.Ui.CloseProgress();
-    ctx.Comm.ClosePort();
-    return true;
+    return ok;
 }
 
 bool RefuseRange(TransferContext& ctx, const TransferRequest& request)

@@ -129,9 +129,11 @@ TEST(LanguageFile, GermanExampleHoldsKnownKeysInWindows1252AndCrLf)
 {
     const std::string bytes = test::ReadFile(kGermanFile);
     ASSERT_FALSE(bytes.empty()) << kGermanFile;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n')
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
             ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF without CR at byte " << i;
+        }
+    }
     // Windows-1252, not UTF-8: the umlauts are single bytes.
     EXPECT_NE(bytes.find("\xDC" "bertrage "), std::string::npos);
     EXPECT_EQ(bytes.find("\xC3"), std::string::npos);
@@ -146,8 +148,9 @@ TEST(LanguageFile, GermanExampleHoldsKnownKeysInWindows1252AndCrLf)
         EXPECT_NE(FindTextEntry(key.Section, key.Key), nullptr) << "[" << key.Section << "] " << key.Key;
     }
     for (const TextEntry& entry : TextTable()) {
-        if (entry.Field)
+        if (entry.Field) {
             EXPECT_TRUE(file.Find(entry.Section, entry.Key).has_value()) << "missing [" << entry.Section << "] " << entry.Key;
+        }
     }
 
     const Texts german = Loaded(bytes);
