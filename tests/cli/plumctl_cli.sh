@@ -3,28 +3,7 @@
 # mapped in SYSTEM.CFG [Ports]. Usage: plumctl_cli.sh PATH-TO-PLUMCTL
 set -uo pipefail
 ctl=${1:?plumctl path}
-work=$(mktemp -d)
-sims=()
-cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
-failures=0
-passes=0
-check() { # name, condition result
-  if [ "$2" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); echo "FAILED: $1" >&2; fi
-}
-start_sim() { # link path, extra options
-  local link=$1; shift
-  "$ctl" simulate --link "$link" "$@" 2>>"$work/sim.log" &
-  sims+=($!)
-  for _ in $(seq 100); do [ -e "$link" ] && return 0; sleep 0.05; done
-  echo "simulator did not start" >&2; return 1
-}
-# Every port of every home leads into $work, never to a device of this machine.
-home_with_port() { # dir, COM2 device
-  mkdir -p "$1"
-  printf '[Comm]\r\nPort=2\r\nBaudRate=0\r\n[Ports]\r\nCOM1=%s\r\nCOM2=%s\r\nCOM3=%s\r\nCOM4=%s\r\n' \
-    "$work/no-dev1" "$2" "$work/no-dev3" "$work/no-dev4" >"$1/SYSTEM.CFG"
-}
+source "$(dirname "$0")/cli_common.sh"
 
 # --- test against a simulated register
 h=$work/ok; home_with_port "$h" "$work/tty-ok"; start_sim "$work/tty-ok"
@@ -520,5 +499,4 @@ limited report upload xrpt; rc=$?
 check "size limit: the list is named and kept whole" \
   "$([ $rc -eq 1 ] && grep -q "Data/XRpt.txt: File too large" "$work/err" && unchanged Data/XRpt.txt; echo $?)"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

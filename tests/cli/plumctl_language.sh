@@ -5,24 +5,7 @@
 # Usage: plumctl_language.sh SOURCE-DIR PLUMCTL
 set -uo pipefail
 src=${1:?source dir}; ctl=${2:?plumctl}
-work=$(mktemp -d)
-sims=()
-cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
-failures=0; passes=0
-check() { if [ "$2" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); echo "FAILED: $1" >&2; fi; }
-start_sim() { # link path, extra options
-  local link=$1; shift
-  "$ctl" simulate --link "$link" "$@" 2>>"$work/sim.log" &
-  sims+=($!)
-  for _ in $(seq 100); do [ -e "$link" ] && return 0; sleep 0.05; done
-  echo "simulator did not start" >&2; return 1
-}
-home_with_port() { # dir, COM2 device; every port leads into $work
-  mkdir -p "$1"
-  printf '[Comm]\r\nPort=2\r\nBaudRate=4\r\n[Ports]\r\nCOM1=%s\r\nCOM2=%s\r\nCOM3=%s\r\nCOM4=%s\r\n' \
-    "$work/no-dev1" "$2" "$work/no-dev3" "$work/no-dev4" >"$1/SYSTEM.CFG"
-}
+source "$(dirname "$0")/cli_common.sh"
 items() { # dir: a small item file set
   printf 'MILK\t2\t1.25\t5901234123457\t0\t0.000\t0.000\t0.00\r\n' >"$1/a.PLU"
   printf 'FOOD\t1\t1\t0\t1.50\t0.000\t0.00\r\n' >"$1/a.DEP"
@@ -30,7 +13,7 @@ items() { # dir: a small item file set
 }
 
 # --- the German example: German progress lines and messages, in UTF-8 on a UTF-8 terminal
-h=$work/de; home_with_port "$h" "$work/tty-de"; start_sim "$work/tty-de" --sell 5
+h=$work/de; home_with_port "$h" "$work/tty-de" 4; start_sim "$work/tty-de" --sell 5
 cp "$src/share/lang/de/plumanager.LNG" "$h/"
 items "$h"
 LC_ALL=C.UTF-8 "$ctl" --home "$h" test 2>"$work/err"; rc=$?
@@ -96,5 +79,4 @@ done
 LC_ALL=C "$ctl" --home "$h" test 2>"$work/err"
 check "hostile words are cut at 2047 characters" "$(head -n 1 "$work/err" | LC_ALL=C awk '{ exit !(length($0) == 2047 + 3) }'; echo $?)"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
