@@ -148,17 +148,11 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFile)
 {
     std::ofstream(dir / "SYSTEM.CFG") << "[Comm]\r\nPort=1\r\n";
     IniFile ini(dir / "SYSTEM.CFG");
-    // A file-size limit makes the write fail part-way, as a full disk would
-    // (and it holds for root too, unlike a read-only directory).
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = ini.WriteString("Default", "Header1", std::string(2000, 'h'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = false;
+    {
+        test::FileSizeLimit limit;
+        written = ini.WriteString("Default", "Header1", std::string(2000, 'h'));
+    }
     EXPECT_FALSE(written);
     EXPECT_NE(ini.LastError().find("SYSTEM.CFG: File too large"), std::string::npos) << ini.LastError();
     EXPECT_EQ(ReadFile(dir / "SYSTEM.CFG"), "[Comm]\r\nPort=1\r\n");

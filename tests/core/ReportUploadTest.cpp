@@ -156,13 +156,16 @@ TEST_F(ReportUpload, EachKindStoresItsWholeReport)
         EXPECT_EQ(ui.Total, c.Total);
         EXPECT_FALSE(link->IsActive());
 
-        if (InfoOf(c.Kind).Source == ReportSource::Daily)
+        if (InfoOf(c.Kind).Source == ReportSource::Daily) {
             EXPECT_EQ(Bytes(bytes.begin() + 256, bytes.end()), Bytes(daily.begin(), daily.end()));
-        if (c.Kind == ReportKind::DepRpt)
+        }
+        if (c.Kind == ReportKind::DepRpt) {
             EXPECT_EQ(bytes.substr(256 + 28, 12), "DRINKS      ");
-        if (c.Kind == ReportKind::RecyRpt) // slot 3: barcode 2000000000039 at 12, price 3.00 at 19
+        }
+        if (c.Kind == ReportKind::RecyRpt) { // slot 3: barcode 2000000000039 at 12, price 3.00 at 19
             EXPECT_EQ(Bytes(bytes.begin() + 256 + 64 + 12, bytes.begin() + 256 + 64 + 23),
                       (Bytes{0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x39, 0x00, 0x00, 0x03, 0x00}));
+        }
         if (c.Kind == ReportKind::XPluRpt) {
             // PLU 3000 is the 4th record of the last group of 7, or the 6th of the last group of 6.
             const std::size_t at = c.Stock ? 256 + 499 * 228 + 5 * 38 : 256 + 428 * 238 + 3 * 34;
@@ -171,8 +174,9 @@ TEST_F(ReportUpload, EachKindStoresItsWholeReport)
             const std::size_t sold = at + (c.Stock ? 29 : 25);
             EXPECT_EQ(Bytes(bytes.begin() + sold, bytes.begin() + sold + 9),
                       (Bytes{0x00, 0x00, 0x15, 0x00, 0x00, 0x00, 0x00, 0x14, 0x93}));
-            if (c.Stock) // stock -2.500
+            if (c.Stock) { // stock -2.500
                 EXPECT_EQ(Bytes(bytes.begin() + at + 25, bytes.begin() + at + 29), (Bytes{0x80, 0x00, 0x25, 0x00}));
+            }
 
             std::vector<sim::ReceivedMessage> requests = ReceivedWith(14, 3);
             ASSERT_EQ(requests.size(), c.Stock ? 500u : 429u);

@@ -219,15 +219,10 @@ TEST(TraceFile, DebugLogIsReplacedWholeOrNotAtAllAndAFailureIsNoted)
     link.Trace.assign(200, std::string(47, 'a'));
     WriteFile(dir / "DEBUG.LOG", "the last session\r\n");
 
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    link.ClosePort();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        test::FileSizeLimit limit;
+        link.ClosePort();
+    }
     EXPECT_EQ(ReadFile(dir / "DEBUG.LOG"), "the last session\r\n");
     ASSERT_EQ(ui.Notes.size(), 1u);
     EXPECT_EQ(ui.Notes[0], "DEBUG.LOG could not be written: " + (dir / "DEBUG.LOG").string() + ": File too large");
