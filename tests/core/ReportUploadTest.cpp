@@ -35,16 +35,7 @@ protected:
         SimulatorFixture::SetUp();
         context.BaudRateIndex = 4;
         // The register takes its clock from the connect message: 15-03-2024 13:05:59.
-        link->Clock = [] {
-            std::tm t{};
-            t.tm_year = 124;
-            t.tm_mon = 2;
-            t.tm_mday = 15;
-            t.tm_hour = 13;
-            t.tm_min = 5;
-            t.tm_sec = 59;
-            return t;
-        };
+        FixLinkClock();
         names.Now = LocalPoint(2024, 3, 15, 18, 30, 0, 250);
         lists = std::make_unique<ReportLists>(context.Dirs.DataDir);
         ctx = std::make_unique<ReportContext>(

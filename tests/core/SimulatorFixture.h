@@ -10,6 +10,7 @@
 #include "TestPorts.h"
 #include "TestUserInterface.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,6 +49,22 @@ protected:
         link.reset();
         simulator.Stop();
         std::filesystem::remove_all(home);
+    }
+
+    // The link's clock, which the connect message hands to the register, fixed
+    // at 15-03-2024 13:05:59.
+    void FixLinkClock()
+    {
+        link->Clock = [] {
+            std::tm t{};
+            t.tm_year = 124;
+            t.tm_mon = 2;
+            t.tm_mday = 15;
+            t.tm_hour = 13;
+            t.tm_min = 5;
+            t.tm_sec = 59;
+            return t;
+        };
     }
 
     // Messages the register took in with the given opcode and address.

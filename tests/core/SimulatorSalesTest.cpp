@@ -146,16 +146,7 @@ class SimulatorDailyPage : public SimulatorFixture {};
 
 TEST_F(SimulatorDailyPage, CountsReportsAndCanCarryAHexDigit)
 {
-    link->Clock = [] {
-        std::tm t{};
-        t.tm_year = 124;
-        t.tm_mon = 2;
-        t.tm_mday = 15;
-        t.tm_hour = 13;
-        t.tm_min = 5;
-        t.tm_sec = 59;
-        return t;
-    };
+    FixLinkClock();
     simulator.WithState([](sim::RegisterState& s) { return sim::RingUpReceipts(s, 10, 3); });
     ASSERT_TRUE(link->OpenPort());
     ASSERT_TRUE(link->Connect(kRegisterId));
