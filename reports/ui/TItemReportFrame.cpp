@@ -25,18 +25,13 @@ TItemReportFrame::TItemReportFrame(ReportKind kind, ReportContext& context, Repo
 {
     m_grid = new ItemGridView(GridKindOf(kind), m_cells, context.App.Codes, context.Ui, nullptr);
     m_grid->setObjectName(QString::fromLatin1(gridName));
+    m_content = m_grid;
     m_grid->Model()->SetTitles(ItemReportTitles(kind, UiTexts()));
 }
 
 // The grid shows the cells, which go with the frame's members: it goes first,
 // with what holds it.
-TItemReportFrame::~TItemReportFrame()
-{
-    if (m_content)
-        delete m_content;
-    else
-        delete m_grid;
-}
+TItemReportFrame::~TItemReportFrame() { delete m_content; }
 
 void TItemReportFrame::SetGridContent(QWidget* content)
 {

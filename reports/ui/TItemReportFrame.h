@@ -48,7 +48,7 @@ private:
     CellTable m_cells;
     bool m_holdsReport = false;
     ItemGridView* m_grid = nullptr;
-    QWidget* m_content = nullptr;
+    QWidget* m_content = nullptr; // the grid, or what holds it
 };
 
 } // namespace plu
