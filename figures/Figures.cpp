@@ -11,6 +11,28 @@ ArchiveRequest ArchiveRequestFor(const FiguresRequest& request)
     return read;
 }
 
+namespace {
+
+void MarkGaps(const FiguresArchive& archive, FiguresView& view)
+{
+    const DayRange& range = view.Request.Range;
+    for (const DailyGap& gap : FindDailyGaps(archive.DailyReads)) {
+        const auto before = ParseIsoDay(gap.Before.Date);
+        const auto after = ParseIsoDay(gap.After.Date);
+        if (!(before && range.Holds(*before)) && !(after && range.Holds(*after)))
+            continue;
+        view.Gaps.push_back(gap);
+        if (!after || !range.Holds(*after))
+            continue;
+        for (PeriodFigures& period : view.Periods.Periods)
+            if (period.Days.Holds(*after))
+                ++period.NumberGaps;
+        ++view.Periods.Total.NumberGaps;
+    }
+}
+
+} // namespace
+
 FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request)
 {
     FiguresView view;
@@ -24,6 +46,7 @@ FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& req
     for (const LeftOutReport& report : archive.LeftOut)
         view.Problems.push_back(LeftOutText(report));
     view.Problems.insert(view.Problems.end(), archive.Warnings.begin(), archive.Warnings.end());
+    MarkGaps(archive, view);
     return view;
 }
 

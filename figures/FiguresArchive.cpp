@@ -103,6 +103,8 @@ FiguresArchive ReadFiguresArchive(const std::filesystem::path& dataDir, const Ar
     FiguresArchive archive;
     ArchiveReader reader(dataDir, archive);
     reader.ReadKind(ReportKind::XRpt, request.Daily);
+    std::string error; // a list that cannot be read is named by ReadKind or shows as a gap
+    archive.DailyReads = DailyReads(dataDir, error);
     if (request.Items)
         ReadItemReports(dataDir, *request.Items, archive);
     return archive;

@@ -11,6 +11,7 @@
 // or a field that does not decode. A report that goes in short (read as
 // zero-filled, as the views read it) goes in with its damage warning.
 #include "figures/Calendar.h"
+#include "reports/DailyGaps.h"
 #include "reports/ReportAccumulator.h"
 #include "reports/ReportKind.h"
 
@@ -47,6 +48,9 @@ struct FiguresArchive {
     std::vector<std::string> Warnings;
     // A list file that cannot be read: "<list file>: <reason>"; its reports are missing.
     std::vector<std::string> ListErrors;
+    // The number and date of every archived reading of the daily totals (daily,
+    // cashier and cash lists) in the order archived, for the gaps in them.
+    std::vector<DailyNumber> DailyReads;
 };
 
 // Reads the lists of dataDir (Data/) and their reports.

@@ -1,4 +1,4 @@
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 
 #include "reports/ReportDay.h"
 #include "reports/ReportFileBytes.h"
@@ -43,6 +43,11 @@ bool ReadsDailyPage(ReportKind kind)
 
 std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
 {
+    return DailyReads(dirs.DataDir, error);
+}
+
+std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error)
+{
     struct Read {
         std::string When; // yymmddhhmmss of the file name
         std::filesystem::path File;
@@ -50,7 +55,7 @@ std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
     std::vector<Read> reads;
     for (ReportKind kind : {ReportKind::XRpt, ReportKind::ClerkRpt, ReportKind::DrawerRpt}) {
         ReportList list;
-        if (!LoadReportList(dirs.DataDir / InfoOf(kind).ListFile, list, error))
+        if (!LoadReportList(dataDir / InfoOf(kind).ListFile, list, error))
             continue;
         for (const ReportEntry& entry : list.Entries()) {
             // "<prefix>_yymmdd_hhmmss.hex"
@@ -70,24 +75,35 @@ std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
     return numbers;
 }
 
+std::vector<DailyGap> FindDailyGaps(const std::vector<DailyNumber>& reports)
+{
+    std::vector<DailyGap> gaps;
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        if (reports[i].Number > reports[i - 1].Number + 1 || reports[i].Number < reports[i - 1].Number)
+            gaps.push_back({reports[i - 1], reports[i]});
+    return gaps;
+}
+
+std::string DailyGapLine(const DailyGap& gap)
+{
+    const DailyNumber& before = gap.Before;
+    const DailyNumber& after = gap.After;
+    if (gap.GoesBack())
+        return "XRPT goes back: report " + std::to_string(after.Number) + " on " + after.Date + " after report " +
+               std::to_string(before.Number) + " on " + before.Date;
+    const std::int64_t first = before.Number + 1;
+    const std::int64_t last = after.Number - 1;
+    return "XRPT gap: " +
+           (first == last ? "report " + std::to_string(first)
+                          : "reports " + std::to_string(first) + " to " + std::to_string(last)) +
+           " missing between " + before.Date + " and " + after.Date;
+}
+
 std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports)
 {
     std::vector<std::string> lines;
-    for (std::size_t i = 1; i < reports.size(); ++i) {
-        const DailyNumber& before = reports[i - 1];
-        const DailyNumber& after = reports[i];
-        if (after.Number > before.Number + 1) {
-            const std::int64_t first = before.Number + 1;
-            const std::int64_t last = after.Number - 1;
-            lines.push_back("XRPT gap: " +
-                            (first == last ? "report " + std::to_string(first)
-                                           : "reports " + std::to_string(first) + " to " + std::to_string(last)) +
-                            " missing between " + before.Date + " and " + after.Date);
-        } else if (after.Number < before.Number) {
-            lines.push_back("XRPT goes back: report " + std::to_string(after.Number) + " on " + after.Date +
-                            " after report " + std::to_string(before.Number) + " on " + before.Date);
-        }
-    }
+    for (const DailyGap& gap : FindDailyGaps(reports))
+        lines.push_back(DailyGapLine(gap));
     return lines;
 }
 

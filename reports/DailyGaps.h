@@ -29,15 +29,26 @@ std::optional<DailyNumber> DailyNumberOf(const std::vector<std::uint8_t>& report
 
 // The kinds whose reading counts a report: daily, cashier and cash.
 bool ReadsDailyPage(ReportKind kind);
-// Their archived reports' numbers, the three lists merged in the order the
-// files were archived (the time in their names; list order where a name has
-// none). Files that cannot be read are left out.
+// Their archived reports' numbers, the three lists of dataDir (Data/) merged
+// in the order the files were archived (the time in their names; list order
+// where a name has none). Files that cannot be read are left out.
+std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error);
 std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error);
 
-// One line per gap or step back, in order:
+// Two reports in a row whose numbers do not follow: After more than one above
+// Before (reports missing between them) or below it (the numbers go back).
+struct DailyGap {
+    DailyNumber Before;
+    DailyNumber After;
+    bool GoesBack() const { return After.Number < Before.Number; }
+};
+std::vector<DailyGap> FindDailyGaps(const std::vector<DailyNumber>& reports);
+
 // "XRPT gap: reports 41 to 43 missing between 2026-11-02 and 2026-11-06",
 // "XRPT gap: report 42 missing between 2026-11-02 and 2026-11-04",
 // "XRPT goes back: report 12 on 2026-11-06 after report 41 on 2026-11-05".
+std::string DailyGapLine(const DailyGap& gap);
+// One line per gap or step back, in order.
 std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports);
 
 } // namespace plu
