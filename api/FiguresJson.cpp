@@ -80,7 +80,7 @@ ApiResponse FiguresAnswer(const std::filesystem::path& dataDir, const FiguresQue
     ArchiveRequest read;
     if (query.Since && query.Until)
         read.Daily = DayRange{*query.Since, *query.Until};
-    const FiguresArchive archive = ReadFiguresArchive(dataDir, read);
+    FiguresArchive archive = ReadFiguresArchive(dataDir, read);
     const auto reported = ReportedDays(archive);
     DayRange range;
     range.Until = query.Until ? *query.Until
@@ -91,6 +91,7 @@ ApiResponse FiguresAnswer(const std::filesystem::path& dataDir, const FiguresQue
                               "the range holds " + std::to_string(range.Length()) + " days; at most " +
                                   std::to_string(kLongestFiguresRange) + " are answered at once"});
 
+    ReadDailyReads(dataDir, range, archive);
     FiguresRequest request;
     request.Range = range;
     request.By = query.By == "week" ? Grouping::Week : query.By == "month" ? Grouping::Month : Grouping::Day;

@@ -8,6 +8,7 @@ ArchiveRequest ArchiveRequestFor(const FiguresRequest& request)
     read.Daily = request.Compare ? ComparisonSpan(request.Range) : request.Range;
     if (request.Items)
         read.Items = request.Range;
+    read.Gaps = request.Range;
     return read;
 }
 

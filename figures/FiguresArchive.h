@@ -28,6 +28,9 @@ struct ArchiveRequest {
     // The PLU, department and recycling reports dated in this range; nullopt:
     // none is read.
     std::optional<DayRange> Items;
+    // The readings of the daily totals around this range, for the gaps in
+    // their numbers (FiguresArchive::DailyReads); nullopt: none is read.
+    std::optional<DayRange> Gaps;
 };
 
 struct LeftOutReport {
@@ -48,8 +51,9 @@ struct FiguresArchive {
     std::vector<std::string> Warnings;
     // A list file that cannot be read: "<list file>: <reason>"; its reports are missing.
     std::vector<std::string> ListErrors;
-    // The number and date of every archived reading of the daily totals (daily,
-    // cashier and cash lists) in the order archived, for the gaps in them.
+    // The number and date of the archived readings of the daily totals (daily,
+    // cashier and cash lists) around a range, in the order archived, for the
+    // gaps in their numbers.
     std::vector<DailyNumber> DailyReads;
 };
 
@@ -57,5 +61,7 @@ struct FiguresArchive {
 FiguresArchive ReadFiguresArchive(const std::filesystem::path& dataDir, const ArchiveRequest& request);
 // Reads the item reports dated in range into archive (its daily reports as they are).
 void ReadItemReports(const std::filesystem::path& dataDir, const DayRange& range, FiguresArchive& archive);
+// Reads the readings of the daily totals around range into archive.DailyReads.
+void ReadDailyReads(const std::filesystem::path& dataDir, const DayRange& range, FiguresArchive& archive);
 
 } // namespace plu

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace plu {
 
@@ -46,12 +47,16 @@ std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
     return DailyReads(dirs.DataDir, error);
 }
 
-std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error)
+namespace {
+
+struct Read {
+    std::string When; // yymmddhhmmss of the file name, empty when it has none
+    std::filesystem::path File;
+};
+
+// The entries of the three lists in the order archived.
+std::vector<Read> ArchivedReads(const std::filesystem::path& dataDir, std::string& error)
 {
-    struct Read {
-        std::string When; // yymmddhhmmss of the file name
-        std::filesystem::path File;
-    };
     std::vector<Read> reads;
     for (ReportKind kind : {ReportKind::XRpt, ReportKind::ClerkRpt, ReportKind::DrawerRpt}) {
         ReportList list;
@@ -68,10 +73,48 @@ std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::s
         }
     }
     std::stable_sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) { return a.When < b.When; });
+    return reads;
+}
+
+std::vector<DailyNumber> NumbersOf(std::span<const Read> reads)
+{
     std::vector<DailyNumber> numbers;
     for (const Read& read : reads)
         if (const auto number = ReadDailyNumber(read.File))
             numbers.push_back(*number);
+    return numbers;
+}
+
+std::string NameDay(const ReportDay& day)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", day.Year % 100, day.Month, day.Day);
+    return text;
+}
+
+} // namespace
+
+std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error)
+{
+    return NumbersOf(ArchivedReads(dataDir, error));
+}
+
+std::vector<DailyNumber> DailyReadsAround(const std::filesystem::path& dataDir, const ReportDay& since,
+                                          const ReportDay& until, std::string& error)
+{
+    const std::vector<Read> reads = ArchivedReads(dataDir, error);
+    const std::string from = NameDay(since);
+    const std::string to = NameDay(until) + "999999";
+    // Names without a date sort first and are all taken.
+    const auto dated = std::find_if(reads.begin(), reads.end(), [](const Read& r) { return !r.When.empty(); });
+    auto first = std::lower_bound(dated, reads.end(), from, [](const Read& r, const std::string& w) { return r.When < w; });
+    auto last = std::upper_bound(first, reads.end(), to, [](const std::string& w, const Read& r) { return w < r.When; });
+    constexpr std::ptrdiff_t kMargin = 2;
+    first = dated + std::max<std::ptrdiff_t>(0, std::distance(dated, first) - kMargin);
+    last = last + std::min<std::ptrdiff_t>(kMargin, std::distance(last, reads.end()));
+    std::vector<DailyNumber> numbers = NumbersOf({reads.begin(), dated});
+    const std::vector<DailyNumber> around = NumbersOf({first, last});
+    numbers.insert(numbers.end(), around.begin(), around.end());
     return numbers;
 }
 

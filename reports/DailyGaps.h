@@ -6,6 +6,7 @@
 // than one above the one before is a gap (reports read, or days closed, that
 // never reached the archive), and a number below it goes back (a register
 // that was reset, or an old archive restored over a newer one).
+#include "reports/ReportDay.h"
 #include "reports/ReportKind.h"
 #include "shell/ProgramDir.h"
 
@@ -34,6 +35,11 @@ bool ReadsDailyPage(ReportKind kind);
 // where a name has none). Files that cannot be read are left out.
 std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error);
 std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error);
+// Only the readings archived from since to until (by the date in their file
+// names) and the two before and after them, enough for the gaps around a range
+// without reading years of reports; names without a date are all read.
+std::vector<DailyNumber> DailyReadsAround(const std::filesystem::path& dataDir, const ReportDay& since,
+                                          const ReportDay& until, std::string& error);
 
 // Two reports in a row whose numbers do not follow: After more than one above
 // Before (reports missing between them) or below it (the numbers go back).

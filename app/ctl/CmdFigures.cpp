@@ -81,6 +81,7 @@ int RunFigures(Env& env)
     request.Range = range;
     if (request.Items)
         ReadItemReports(dataDir, range, archive);
+    ReadDailyReads(dataDir, range, archive);
     if (!archive.ListErrors.empty()) {
         PrintLines(archive.ListErrors);
         return kExitFailed;
