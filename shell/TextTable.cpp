@@ -213,6 +213,8 @@ std::vector<TextEntry> BuildTable()
     AddFigures(table, "sFigNoItems", &Texts::sFigNoItems);
     AddFigures(table, "sFigLeftOut", &Texts::sFigLeftOut);
     AddFigures(table, "sFigMonthReport", &Texts::sFigMonthReport);
+    AddFigures(table, "sFigGaps", &Texts::sFigGaps);
+    AddFigures(table, "sFigNumberGap", &Texts::sFigNumberGap);
     AddFigures(table, "sFigPrinted", &Texts::sFigPrinted);
 
     table.push_back({"cxGrid", "20100", [](Texts& t) { return &t.UploadAllReportOk; }});

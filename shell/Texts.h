@@ -232,6 +232,8 @@ struct Texts {
     std::string sFigNoItems = "No item report is dated in this range.";
     std::string sFigLeftOut = "Left out:";
     std::string sFigMonthReport = "Month report";
+    std::string sFigGaps = "Gaps in the report numbers:";
+    std::string sFigNumberGap = "Reports missing before";
     std::string sFigPrinted = "Printed";
 
     // Section "cxGrid": 20100 is the message after Upload all report; 20101..20128
