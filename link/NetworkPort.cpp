@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -38,6 +40,78 @@ constexpr std::uint8_t kRtsOn = 11;
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A host name looked up without blocking (glibc's getaddrinfo_a). The
+// resolver writes into the request until it is done with it, so a lookup given
+// up before then is kept (Abandon) and freed by a later lookup once it is done.
+class NameLookup {
+public:
+    NameLookup(const std::string& host, const std::string& service) : m_host(host), m_service(service)
+    {
+        m_hints.ai_family = AF_UNSPEC;
+        m_hints.ai_socktype = SOCK_STREAM;
+        m_hints.ai_flags = AI_NUMERICSERV;
+        m_request.ar_name = m_host.c_str();
+        m_request.ar_service = m_service.c_str();
+        m_request.ar_request = &m_hints;
+    }
+    ~NameLookup()
+    {
+        if (m_request.ar_result)
+            ::freeaddrinfo(m_request.ar_result);
+    }
+    NameLookup(const NameLookup&) = delete;
+    NameLookup& operator=(const NameLookup&) = delete;
+
+    int Submit()
+    {
+        gaicb* list[] = {&m_request};
+        return ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+    }
+    // Waits up to timeoutMicros; true once the lookup has ended, rc its result.
+    bool Wait(long long timeoutMicros, int& rc)
+    {
+        const gaicb* list[] = {&m_request};
+        const timespec timeout{static_cast<time_t>(timeoutMicros / 1000000), static_cast<long>(timeoutMicros % 1000000) * 1000};
+        if (::gai_error(&m_request) == EAI_INPROGRESS)
+            ::gai_suspend(list, 1, &timeout);
+        rc = ::gai_error(&m_request);
+        return rc != EAI_INPROGRESS;
+    }
+    bool Running() { return ::gai_error(&m_request) == EAI_INPROGRESS; }
+    // Withdraws a lookup still queued; false when the resolver is at work on it.
+    bool Cancel() { return ::gai_cancel(&m_request) != EAI_NOTCANCELED; }
+    addrinfo* TakeResult() { return std::exchange(m_request.ar_result, nullptr); }
+
+private:
+    std::string m_host;
+    std::string m_service;
+    addrinfo m_hints{};
+    gaicb m_request{};
+};
+
+std::mutex g_abandonedMutex;
+std::vector<std::unique_ptr<NameLookup>> g_abandoned;
+
+void Abandon(std::unique_ptr<NameLookup> lookup)
+{
+    if (!lookup->Running() || lookup->Cancel())
+        return;
+    std::lock_guard lock(g_abandonedMutex);
+    g_abandoned.push_back(std::move(lookup));
+}
+
+// A lookup under way, or null with rc the reason it could not be started.
+std::unique_ptr<NameLookup> StartLookup(const std::string& host, const std::string& service, int& rc)
+{
+    {
+        std::lock_guard lock(g_abandonedMutex);
+        std::erase_if(g_abandoned, [](const std::unique_ptr<NameLookup>& old) { return !old->Running(); });
+    }
+    auto lookup = std::make_unique<NameLookup>(host, service);
+    rc = lookup->Submit();
+    return rc == 0 ? std::move(lookup) : nullptr;
+}
+
 } // namespace
 
 NetworkPort::NetworkPort(std::string port) : m_port(std::move(port))
@@ -68,83 +142,170 @@ PortEvent NetworkPort::Gone(int err, const std::string& what)
     return PortEvent::Gone;
 }
 
-bool NetworkPort::Connect()
+struct NetworkPort::Opening {
+    std::unique_ptr<NameLookup> Lookup; // while the host name is looked up
+    addrinfo* Addresses = nullptr;
+    addrinfo* Next = nullptr;           // the address to try after the one under way
+    int Fd = -1;                        // the connect under way
+    SteadyClock::time_point Deadline{}; // of the connects, from the lookup's end
+    bool Refused = false;
+    int LastErr = ETIMEDOUT;
+
+    ~Opening()
+    {
+        if (Lookup)
+            Abandon(std::move(Lookup));
+        if (Fd >= 0)
+            ::close(Fd);
+        if (Addresses)
+            ::freeaddrinfo(Addresses);
+    }
+};
+
+bool NetworkPort::Open(int baud)
 {
-    const NetworkAddress& address = *m_address;
+    OpenStep step = BeginOpen(baud);
+    while (step == OpenStep::Waiting)
+        step = ContinueOpen(kConnectTimeoutMs * 1000LL);
+    return step == OpenStep::Done;
+}
+
+OpenStep NetworkPort::OpenFailed(LinkErrorKind kind, int err, const std::string& detail)
+{
+    m_opening.reset();
+    m_lastError = {kind, err, detail};
+    return OpenStep::Failed;
+}
+
+OpenStep NetworkPort::BeginOpen(int baud)
+{
+    Close();
+    m_lastError = {};
+    if (!m_address)
+        return OpenFailed(LinkErrorKind::Refused, EINVAL, m_addressProblem);
+    m_baud = baud;
+    auto opening = std::make_unique<Opening>();
+    const std::string service = std::to_string(m_address->Port);
+    // An address in figures needs no lookup; a host name goes to the resolver,
+    // which may take seconds, and is waited for in ContinueOpen's slices.
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(address.Port);
-    if (int rc = ::getaddrinfo(address.Host.c_str(), service.c_str(), &hints, &found); rc != 0)
-        return Fail(LinkErrorKind::Refused, ENOENT, address.Display() + ": " + ::gai_strerror(rc));
+    hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+    int rc = ::getaddrinfo(m_address->Host.c_str(), service.c_str(), &hints, &opening->Addresses);
+    if (rc == EAI_NONAME) {
+        opening->Addresses = nullptr;
+        opening->Lookup = StartLookup(m_address->Host, service, rc);
+        if (opening->Lookup) {
+            m_opening = std::move(opening);
+            return OpenStep::Waiting;
+        }
+    }
+    if (rc != 0)
+        return OpenFailed(LinkErrorKind::Refused, ENOENT, m_address->Display() + ": " + ::gai_strerror(rc));
+    opening->Next = opening->Addresses;
+    opening->Deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    m_opening = std::move(opening);
+    return ConnectNext();
+}
 
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
-    bool refused = false;
-    int lastErr = ETIMEDOUT;
-    for (addrinfo* ai = found; ai && m_fd < 0; ai = ai->ai_next) {
-        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) {
-            lastErr = errno;
-            continue;
-        }
-        int err = 0;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+OpenStep NetworkPort::ContinueOpen(long long timeoutMicros)
+{
+    if (!m_opening)
+        return IsOpen() ? OpenStep::Done : OpenStep::Failed;
+    Opening& opening = *m_opening;
+    timeoutMicros = std::max(0LL, timeoutMicros);
+    if (opening.Lookup) {
+        int rc = EAI_INPROGRESS;
+        const bool done = opening.Lookup->Wait(timeoutMicros, rc);
+        if (!done)
+            return OpenStep::Waiting;
+        opening.Addresses = opening.Lookup->TakeResult();
+        opening.Lookup.reset();
+        if (rc != 0)
+            return OpenFailed(LinkErrorKind::Refused, ENOENT, m_address->Display() + ": " + ::gai_strerror(rc));
+        opening.Next = opening.Addresses;
+        opening.Deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        return ConnectNext();
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(opening.Deadline - SteadyClock::now()).count();
+    if (left <= 0) {
+        opening.LastErr = ETIMEDOUT;
+        return GiveUp();
+    }
+    const long long wait = std::min<long long>(timeoutMicros, left);
+    pollfd pfd{opening.Fd, POLLOUT, 0};
+    const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+    const int ready = ::ppoll(&pfd, 1, &timeout, nullptr);
+    int err = 0;
+    if (ready < 0) {
+        if (errno == EINTR)
+            return OpenStep::Waiting;
+        err = errno;
+    } else if (ready == 0) {
+        return OpenStep::Waiting; // the deadline is looked at on the next step
+    } else {
+        socklen_t len = sizeof err;
+        if (::getsockopt(opening.Fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
             err = errno;
-            if (err == EINPROGRESS) {
-                err = ETIMEDOUT;
-                for (;;) {
-                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-                    if (left <= 0)
-                        break;
-                    pollfd pfd{fd, POLLOUT, 0};
-                    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
-                    if (ready < 0 && errno == EINTR)
-                        continue;
-                    if (ready > 0) {
-                        socklen_t len = sizeof err;
-                        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
-                            err = errno;
-                    }
-                    break;
-                }
-            }
-        }
-        if (err != 0) {
-            ::close(fd);
-            lastErr = err;
-            refused = refused || err == ECONNREFUSED;
+    }
+    const int fd = std::exchange(opening.Fd, -1);
+    if (err == 0)
+        return Connected(fd);
+    ::close(fd);
+    opening.LastErr = err;
+    opening.Refused = opening.Refused || err == ECONNREFUSED;
+    return ConnectNext();
+}
+
+OpenStep NetworkPort::ConnectNext()
+{
+    Opening& opening = *m_opening;
+    while (opening.Next && SteadyClock::now() < opening.Deadline) {
+        const addrinfo* ai = opening.Next;
+        opening.Next = ai->ai_next;
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) {
+            opening.LastErr = errno;
             continue;
         }
-        m_fd = fd;
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0)
+            return Connected(fd);
+        const int err = errno;
+        if (err == EINPROGRESS) {
+            opening.Fd = fd;
+            return OpenStep::Waiting;
+        }
+        ::close(fd);
+        opening.LastErr = err;
+        opening.Refused = opening.Refused || err == ECONNREFUSED;
     }
-    ::freeaddrinfo(found);
-    if (m_fd < 0) {
-        if (refused)
-            return Fail(LinkErrorKind::Refused, ECONNREFUSED, "Connection refused by " + address.Display());
-        if (lastErr == ETIMEDOUT)
-            return Fail(LinkErrorKind::Refused, ETIMEDOUT, "No answer from " + address.Display());
-        return Fail(LinkErrorKind::Refused, lastErr, address.Display() + ": " + std::strerror(lastErr));
-    }
+    if (opening.Next)
+        opening.LastErr = ETIMEDOUT;
+    return GiveUp();
+}
+
+OpenStep NetworkPort::GiveUp()
+{
+    const std::string where = m_address->Display();
+    if (m_opening->Refused)
+        return OpenFailed(LinkErrorKind::Refused, ECONNREFUSED, "Connection refused by " + where);
+    const int err = m_opening->LastErr;
+    if (err == ETIMEDOUT)
+        return OpenFailed(LinkErrorKind::Refused, ETIMEDOUT, "No answer from " + where);
+    return OpenFailed(LinkErrorKind::Refused, err, where + ": " + std::strerror(err));
+}
+
+OpenStep NetworkPort::Connected(int fd)
+{
+    m_opening.reset();
+    m_fd = fd;
     // Every exchange is one small write and a wait: Nagle's delay would hold
     // back each frame's tail.
     int on = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     unsigned int userTimeout = kUnacknowledgedTimeoutMs;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
-    return true;
-}
-
-bool NetworkPort::Open(int baud)
-{
-    Close();
-    m_lastError = {};
-    if (!m_address)
-        return Fail(LinkErrorKind::Refused, EINVAL, m_addressProblem);
-    if (!Connect())
-        return false;
-    m_baud = baud;
     m_pending.clear();
     m_telnet = TelnetState::Data;
     m_answered.clear();
@@ -156,14 +317,15 @@ bool NetworkPort::Open(int baud)
         if (!WritePending()) {
             Close();
             m_lastError.Kind = LinkErrorKind::Refused;
-            return false;
+            return OpenStep::Failed;
         }
     }
-    return true;
+    return OpenStep::Done;
 }
 
 void NetworkPort::Close()
 {
+    m_opening.reset();
     if (m_fd < 0)
         return;
     ::close(m_fd);

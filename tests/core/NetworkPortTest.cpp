@@ -9,6 +9,7 @@
 #include "link/ConnectionTest.h"
 #include "link/NetworkPort.h"
 #include "link/PortAddress.h"
+#include "link/SessionSteps.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportListStore.h"
 #include "reports/ReportCommands.h"
@@ -19,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -159,6 +161,64 @@ TEST(NetworkPort, OpenSaysWhyTheConnectionFailed)
     EXPECT_FALSE(silent.Open(9600));
     EXPECT_EQ(silent.LastError().Detail, "No answer from 127.0.0.1:" + std::to_string(v4.port));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetworkPort::kConnectTimeoutMs + 1000));
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A connect nobody answers is waited for as the link's other waits are: the
+// user interface is pumped throughout, the progress says where to, and Cancel
+// ends it at once with a note, no error box, and nothing left open or locked.
+TEST(NetworkPort, ASlowConnectPumpsTheUserInterfaceAndEndsOnCancel)
+{
+    Listener server(AF_INET);
+    ASSERT_TRUE(server.ok);
+    server.Fill();
+    const std::string place = "127.0.0.1:" + std::to_string(server.port);
+    const auto dir = std::filesystem::temp_directory_path() / ("plum_slow_open_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const int descriptors = OpenDescriptors();
+
+    TestUserInterface ui;
+    TKodoIBusComm link(ui, dir / "DEBUG.LOG", [&](const std::string&) { return "socket://" + place; });
+    link.LockDir = dir;
+    const auto start = Clock::now();
+    Clock::time_point pressed{};
+    ui.OnProcessEvents = [&] {
+        if (pressed == Clock::time_point{} && Clock::now() - start > std::chrono::milliseconds(500)) {
+            pressed = Clock::now();
+            ui.PressCancel([&] { link.Cancel(); });
+        }
+    };
+    EXPECT_FALSE(OpenLinkPort(link, ui, BuiltInTexts(), true));
+    const auto end = Clock::now();
+    ASSERT_NE(pressed, Clock::time_point{}) << "the open returned before Cancel: " << link.LastLinkError().Detail;
+    EXPECT_LT(end - pressed, std::chrono::milliseconds(100)) << "Cancel ends the wait in progress";
+    EXPECT_GE(ui.EventCalls, 25) << "pumped every slice of the wait";
+    EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{"Connecting to " + place + "..."}));
+    EXPECT_EQ(ui.GetProgressState(), ProgressState::Closed);
+    EXPECT_EQ(ui.Notes, (std::vector<std::string>{"Connecting to " + place + " was cancelled."}));
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(link.LastLinkError().Kind, LinkErrorKind::Cancelled);
+    EXPECT_FALSE(link.IsActive());
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "the socket of the connect is closed";
+
+    // The port's lock went with it: another open gets as far as the connect
+    // (cancelled at its first slice), not "busy".
+    TestUserInterface other;
+    TKodoIBusComm second(other, dir / "DEBUG2.LOG", [&](const std::string&) { return "socket://" + place; });
+    second.LockDir = dir;
+    other.OnProcessEvents = [&] { second.Cancel(); };
+    EXPECT_FALSE(OpenLinkPort(second, other));
+    EXPECT_EQ(second.LastLinkError().Kind, LinkErrorKind::Cancelled);
+    EXPECT_TRUE(other.Statuses.empty()) << "no progress without being asked for it";
+    EXPECT_EQ(other.Notes.size(), 1u);
+    std::filesystem::remove_all(dir);
 }
 
 // The transfer rig with ser2net in front of its register.
