@@ -235,8 +235,15 @@ bool TKodoIBusComm::SendFrame(const LinkMessage& message)
     m_transmitDone = false;
     m_sendTime = SteadyClock::now();
     m_sendLineMs = LineTimeMs(bytes.size(), m_speed);
+    const bool handed = HandToPort(bytes);
+    // Traced once the bytes are on their way, so the formatting never delays them.
     if (TraceEnabled)
         AppendTraceSent(Trace, bytes);
+    return handed;
+}
+
+bool TKodoIBusComm::HandToPort(std::span<const std::uint8_t> bytes)
+{
     if (m_portGone)
         return false;
     if (!m_port) {

@@ -177,6 +177,7 @@ private:
         void Owe(const LinkMessage& answer, int count);
     };
     bool SendFrame(const LinkMessage& message);
+    bool HandToPort(std::span<const std::uint8_t> bytes);
     void TraceRetry(int attempt);
     void TraceReceived(std::span<const std::uint8_t> bytes);
     bool PumpPort(long long timeoutMicros);
