@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -40,77 +44,64 @@ constexpr std::uint8_t kRtsOn = 11;
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A host name looked up without blocking (glibc's getaddrinfo_a). The
-// resolver writes into the request until it is done with it, so a lookup given
-// up before then is kept (Abandon) and freed by a later lookup once it is done.
+// A host name looked up without blocking the caller. The system's resolver
+// (getaddrinfo, which follows nsswitch: /etc/hosts, DNS, mDNS) only blocks, so
+// it runs on a thread of its own that leaves the result here. A lookup given
+// up runs to its end unwatched; whichever side lets go last frees it.
 class NameLookup {
 public:
-    NameLookup(const std::string& host, const std::string& service) : m_host(host), m_service(service)
-    {
-        m_hints.ai_family = AF_UNSPEC;
-        m_hints.ai_socktype = SOCK_STREAM;
-        m_hints.ai_flags = AI_NUMERICSERV;
-        m_request.ar_name = m_host.c_str();
-        m_request.ar_service = m_service.c_str();
-        m_request.ar_request = &m_hints;
-    }
     ~NameLookup()
     {
-        if (m_request.ar_result)
-            ::freeaddrinfo(m_request.ar_result);
+        if (m_result)
+            ::freeaddrinfo(m_result);
     }
-    NameLookup(const NameLookup&) = delete;
-    NameLookup& operator=(const NameLookup&) = delete;
 
-    int Submit()
+    static std::shared_ptr<NameLookup> Start(const std::string& host, const std::string& service)
     {
-        gaicb* list[] = {&m_request};
-        return ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+        auto lookup = std::make_shared<NameLookup>();
+        try {
+            std::thread([lookup, host, service] { lookup->Run(host, service); }).detach();
+        } catch (const std::system_error&) {
+            lookup->Run(host, service); // no thread to be had: the lookup blocks, as it always did
+        }
+        return lookup;
     }
     // Waits up to timeoutMicros; true once the lookup has ended, rc its result.
     bool Wait(long long timeoutMicros, int& rc)
     {
-        const gaicb* list[] = {&m_request};
-        const timespec timeout{static_cast<time_t>(timeoutMicros / 1000000), static_cast<long>(timeoutMicros % 1000000) * 1000};
-        if (::gai_error(&m_request) == EAI_INPROGRESS)
-            ::gai_suspend(list, 1, &timeout);
-        rc = ::gai_error(&m_request);
-        return rc != EAI_INPROGRESS;
+        std::unique_lock lock(m_mutex);
+        m_ended.wait_for(lock, std::chrono::microseconds(timeoutMicros), [this] { return m_done; });
+        rc = m_rc;
+        return m_done;
     }
-    bool Running() { return ::gai_error(&m_request) == EAI_INPROGRESS; }
-    // Withdraws a lookup still queued; false when the resolver is at work on it.
-    bool Cancel() { return ::gai_cancel(&m_request) != EAI_NOTCANCELED; }
-    addrinfo* TakeResult() { return std::exchange(m_request.ar_result, nullptr); }
+    addrinfo* TakeResult()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_result, nullptr);
+    }
 
 private:
-    std::string m_host;
-    std::string m_service;
-    addrinfo m_hints{};
-    gaicb m_request{};
-};
-
-std::mutex g_abandonedMutex;
-std::vector<std::unique_ptr<NameLookup>> g_abandoned;
-
-void Abandon(std::unique_ptr<NameLookup> lookup)
-{
-    if (!lookup->Running() || lookup->Cancel())
-        return;
-    std::lock_guard lock(g_abandonedMutex);
-    g_abandoned.push_back(std::move(lookup));
-}
-
-// A lookup under way, or null with rc the reason it could not be started.
-std::unique_ptr<NameLookup> StartLookup(const std::string& host, const std::string& service, int& rc)
-{
+    void Run(const std::string& host, const std::string& service)
     {
-        std::lock_guard lock(g_abandonedMutex);
-        std::erase_if(g_abandoned, [](const std::unique_ptr<NameLookup>& old) { return !old->Running(); });
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        std::lock_guard lock(m_mutex);
+        m_rc = rc;
+        m_result = rc == 0 ? found : nullptr;
+        m_done = true;
+        m_ended.notify_all();
     }
-    auto lookup = std::make_unique<NameLookup>(host, service);
-    rc = lookup->Submit();
-    return rc == 0 ? std::move(lookup) : nullptr;
-}
+
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    int m_rc = EAI_AGAIN;
+    addrinfo* m_result = nullptr;
+};
 
 } // namespace
 
@@ -143,7 +134,7 @@ PortEvent NetworkPort::Gone(int err, const std::string& what)
 }
 
 struct NetworkPort::Opening {
-    std::unique_ptr<NameLookup> Lookup; // while the host name is looked up
+    std::shared_ptr<NameLookup> Lookup; // while the host name is looked up
     addrinfo* Addresses = nullptr;
     addrinfo* Next = nullptr;           // the address to try after the one under way
     int Fd = -1;                        // the connect under way
@@ -153,8 +144,6 @@ struct NetworkPort::Opening {
 
     ~Opening()
     {
-        if (Lookup)
-            Abandon(std::move(Lookup));
         if (Fd >= 0)
             ::close(Fd);
         if (Addresses)
@@ -195,11 +184,9 @@ OpenStep NetworkPort::BeginOpen(int baud)
     int rc = ::getaddrinfo(m_address->Host.c_str(), service.c_str(), &hints, &opening->Addresses);
     if (rc == EAI_NONAME) {
         opening->Addresses = nullptr;
-        opening->Lookup = StartLookup(m_address->Host, service, rc);
-        if (opening->Lookup) {
-            m_opening = std::move(opening);
-            return OpenStep::Waiting;
-        }
+        opening->Lookup = NameLookup::Start(m_address->Host, service);
+        m_opening = std::move(opening);
+        return OpenStep::Waiting;
     }
     if (rc != 0)
         return OpenFailed(LinkErrorKind::Refused, ENOENT, m_address->Display() + ": " + ::gai_strerror(rc));

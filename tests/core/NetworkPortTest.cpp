@@ -291,10 +291,14 @@ TEST(Ser2net, ADroppedConnectionEndsTheCommandAtOnce)
             ASSERT_TRUE(RunConnectionTest(rig.App, *rig.Comm, rig.Ui)) << rig.Ui.LastStatus();
             const auto files = rig.Files();
             rig.Sim.ClearReceived();
-            // The server goes away after the connect, the identification and the status read.
+            // The server goes away once the connect, the identification and the
+            // status read have reached the register: at the latest while the
+            // command waits for its next answer, with more requests to come.
+            // (Waiting until a fourth request had arrived could miss the last
+            // wait of a short report upload whose answers come quickly.)
             Clock::time_point dropped{};
             rig.Ui.OnProcessEvents = [&] {
-                if (dropped == Clock::time_point{} && rig.Sim.ReceivedCount() >= 4) {
+                if (dropped == Clock::time_point{} && rig.Sim.ReceivedCount() >= 3) {
                     rig.Server.Kill();
                     dropped = Clock::now();
                 }
