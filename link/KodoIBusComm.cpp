@@ -149,7 +149,7 @@ void TKodoIBusComm::ReleasePort()
     m_lock.Release();
 }
 
-bool TKodoIBusComm::OpenPort()
+bool TKodoIBusComm::OpenPort(const std::function<void(const std::string& port)>& onWait)
 {
     ReleasePort();
     m_active = false;
@@ -167,7 +167,26 @@ bool TKodoIBusComm::OpenPort()
     LinkError error;
     if (!m_caps.Exclusive && !m_lock.Take(LockDir, port, error))
         return Fail(std::move(error));
-    if (!made->Open(m_speed)) {
+    // An open that takes a while (a network connect) is waited for as an
+    // answer is: in slices, with the windows kept alive and Cancel heard.
+    m_cancel = false;
+    OpenStep step = made->BeginOpen(m_speed);
+    const auto began = SteadyClock::now();
+    bool told = !onWait;
+    while (step == OpenStep::Waiting) {
+        if (!told && SteadyClock::now() - began >= std::chrono::milliseconds(kSlowOpenMs)) {
+            told = true;
+            onWait(port);
+        }
+        m_ui.ProcessEvents();
+        if (m_cancel) {
+            made->Close();
+            m_lock.Release();
+            return Fail({LinkErrorKind::Cancelled, 0, port});
+        }
+        step = made->ContinueOpen(PollSliceMs * 1000LL);
+    }
+    if (step != OpenStep::Done) {
         m_lock.Release();
         return Fail(made->LastError());
     }
@@ -216,8 +235,15 @@ bool TKodoIBusComm::SendFrame(const LinkMessage& message)
     m_transmitDone = false;
     m_sendTime = SteadyClock::now();
     m_sendLineMs = LineTimeMs(bytes.size(), m_speed);
+    const bool handed = HandToPort(bytes);
+    // Traced once the bytes are on their way, so the formatting never delays them.
     if (TraceEnabled)
         AppendTraceSent(Trace, bytes);
+    return handed;
+}
+
+bool TKodoIBusComm::HandToPort(std::span<const std::uint8_t> bytes)
+{
     if (m_portGone)
         return false;
     if (!m_port) {

@@ -91,8 +91,14 @@ public:
 
     // Opens the port CommName resolves to (closing it first when open) and
     // begins a new DEBUG.LOG. On failure LastLinkError says why: NotConfigured,
-    // Refused, Permission or Busy.
-    bool OpenPort();
+    // Refused, Permission, Busy, or Cancelled (detail: the port string). An
+    // open that has to wait (a network connect) waits as the link's other
+    // waits do: ProcessEvents between slices, and Cancel ends it with nothing
+    // left open. Once it has waited kSlowOpenMs it calls onWait with the port
+    // string (a connect on the local network is done by then, so no progress
+    // flashes up for it).
+    bool OpenPort(const std::function<void(const std::string& port)>& onWait = {});
+    static constexpr int kSlowOpenMs = 150;
     // Closes the port and ends DEBUG.LOG: it then holds Trace (empty with
     // tracing off), also when the port was not open.
     void ClosePort();
@@ -171,6 +177,7 @@ private:
         void Owe(const LinkMessage& answer, int count);
     };
     bool SendFrame(const LinkMessage& message);
+    bool HandToPort(std::span<const std::uint8_t> bytes);
     void TraceRetry(int attempt);
     void TraceReceived(std::span<const std::uint8_t> bytes);
     bool PumpPort(long long timeoutMicros);

@@ -19,6 +19,9 @@ namespace plu {
 
 enum class PortEvent { Nothing, Data, Gone };
 
+// How far an open in steps has got (LinkPort::BeginOpen).
+enum class OpenStep { Done, Failed, Waiting };
+
 // What a kind of port can do. The link works around what it cannot.
 struct PortCapabilities {
     // SetSpeed changes the line speed (the connect handshake's speed hunt).
@@ -39,6 +42,17 @@ public:
     virtual PortCapabilities Capabilities() const = 0;
 
     virtual bool Open(int baud) = 0;
+    // The same open in steps, for one that may take seconds (a network
+    // connect): BeginOpen starts it, and while it answers Waiting, ContinueOpen
+    // waits up to timeoutMicros for it to get further, so the caller can keep
+    // the windows alive and cancel between the steps. Close gives up an open
+    // under way. Ports that open at once take the whole Open as one step.
+    virtual OpenStep BeginOpen(int baud) { return Open(baud) ? OpenStep::Done : OpenStep::Failed; }
+    virtual OpenStep ContinueOpen(long long timeoutMicros)
+    {
+        (void)timeoutMicros;
+        return IsOpen() ? OpenStep::Done : OpenStep::Failed;
+    }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Takes effect at once, also while open; remembered for the next Open.

@@ -26,7 +26,7 @@ LinkSession::~LinkSession()
 bool LinkSession::Start()
 {
     PrepareLink(m_context, m_link);
-    if (!OpenLinkPort(m_link, m_ui)) {
+    if (!OpenLinkPort(m_link, m_ui, m_context.UiTexts, true)) {
         m_failure = m_link.LastLinkError();
         return false;
     }

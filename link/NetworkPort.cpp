@@ -4,6 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -38,6 +44,65 @@ constexpr std::uint8_t kRtsOn = 11;
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A host name looked up without blocking the caller. The system's resolver
+// (getaddrinfo, which follows nsswitch: /etc/hosts, DNS, mDNS) only blocks, so
+// it runs on a thread of its own that leaves the result here. A lookup given
+// up runs to its end unwatched; whichever side lets go last frees it.
+class NameLookup {
+public:
+    ~NameLookup()
+    {
+        if (m_result)
+            ::freeaddrinfo(m_result);
+    }
+
+    static std::shared_ptr<NameLookup> Start(const std::string& host, const std::string& service)
+    {
+        auto lookup = std::make_shared<NameLookup>();
+        try {
+            std::thread([lookup, host, service] { lookup->Run(host, service); }).detach();
+        } catch (const std::system_error&) {
+            lookup->Run(host, service); // no thread to be had: the lookup blocks, as it always did
+        }
+        return lookup;
+    }
+    // Waits up to timeoutMicros; true once the lookup has ended, rc its result.
+    bool Wait(long long timeoutMicros, int& rc)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait_for(lock, std::chrono::microseconds(timeoutMicros), [this] { return m_done; });
+        rc = m_rc;
+        return m_done;
+    }
+    addrinfo* TakeResult()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_result, nullptr);
+    }
+
+private:
+    void Run(const std::string& host, const std::string& service)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        std::lock_guard lock(m_mutex);
+        m_rc = rc;
+        m_result = rc == 0 ? found : nullptr;
+        m_done = true;
+        m_ended.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    int m_rc = EAI_AGAIN;
+    addrinfo* m_result = nullptr;
+};
+
 } // namespace
 
 NetworkPort::NetworkPort(std::string port) : m_port(std::move(port))
@@ -68,83 +133,166 @@ PortEvent NetworkPort::Gone(int err, const std::string& what)
     return PortEvent::Gone;
 }
 
-bool NetworkPort::Connect()
+struct NetworkPort::Opening {
+    std::shared_ptr<NameLookup> Lookup; // while the host name is looked up
+    addrinfo* Addresses = nullptr;
+    addrinfo* Next = nullptr;           // the address to try after the one under way
+    int Fd = -1;                        // the connect under way
+    SteadyClock::time_point Deadline{}; // of the connects, from the lookup's end
+    bool Refused = false;
+    int LastErr = ETIMEDOUT;
+
+    ~Opening()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        if (Addresses)
+            ::freeaddrinfo(Addresses);
+    }
+};
+
+bool NetworkPort::Open(int baud)
 {
-    const NetworkAddress& address = *m_address;
+    OpenStep step = BeginOpen(baud);
+    while (step == OpenStep::Waiting)
+        step = ContinueOpen(kConnectTimeoutMs * 1000LL);
+    return step == OpenStep::Done;
+}
+
+OpenStep NetworkPort::OpenFailed(LinkErrorKind kind, int err, const std::string& detail)
+{
+    m_opening.reset();
+    m_lastError = {kind, err, detail};
+    return OpenStep::Failed;
+}
+
+OpenStep NetworkPort::BeginOpen(int baud)
+{
+    Close();
+    m_lastError = {};
+    if (!m_address)
+        return OpenFailed(LinkErrorKind::Refused, EINVAL, m_addressProblem);
+    m_baud = baud;
+    auto opening = std::make_unique<Opening>();
+    const std::string service = std::to_string(m_address->Port);
+    // An address in figures needs no lookup; a host name goes to the resolver,
+    // which may take seconds, and is waited for in ContinueOpen's slices.
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(address.Port);
-    if (int rc = ::getaddrinfo(address.Host.c_str(), service.c_str(), &hints, &found); rc != 0)
-        return Fail(LinkErrorKind::Refused, ENOENT, address.Display() + ": " + ::gai_strerror(rc));
+    hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+    int rc = ::getaddrinfo(m_address->Host.c_str(), service.c_str(), &hints, &opening->Addresses);
+    if (rc == EAI_NONAME) {
+        opening->Addresses = nullptr;
+        opening->Lookup = NameLookup::Start(m_address->Host, service);
+        m_opening = std::move(opening);
+        return OpenStep::Waiting;
+    }
+    if (rc != 0)
+        return OpenFailed(LinkErrorKind::Refused, ENOENT, m_address->Display() + ": " + ::gai_strerror(rc));
+    opening->Next = opening->Addresses;
+    opening->Deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    m_opening = std::move(opening);
+    return ConnectNext();
+}
 
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
-    bool refused = false;
-    int lastErr = ETIMEDOUT;
-    for (addrinfo* ai = found; ai && m_fd < 0; ai = ai->ai_next) {
-        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) {
-            lastErr = errno;
-            continue;
-        }
-        int err = 0;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+OpenStep NetworkPort::ContinueOpen(long long timeoutMicros)
+{
+    if (!m_opening)
+        return IsOpen() ? OpenStep::Done : OpenStep::Failed;
+    Opening& opening = *m_opening;
+    timeoutMicros = std::max(0LL, timeoutMicros);
+    if (opening.Lookup) {
+        int rc = EAI_INPROGRESS;
+        const bool done = opening.Lookup->Wait(timeoutMicros, rc);
+        if (!done)
+            return OpenStep::Waiting;
+        opening.Addresses = opening.Lookup->TakeResult();
+        opening.Lookup.reset();
+        if (rc != 0)
+            return OpenFailed(LinkErrorKind::Refused, ENOENT, m_address->Display() + ": " + ::gai_strerror(rc));
+        opening.Next = opening.Addresses;
+        opening.Deadline = SteadyClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        return ConnectNext();
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(opening.Deadline - SteadyClock::now()).count();
+    if (left <= 0) {
+        opening.LastErr = ETIMEDOUT;
+        return GiveUp();
+    }
+    const long long wait = std::min<long long>(timeoutMicros, left);
+    pollfd pfd{opening.Fd, POLLOUT, 0};
+    const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+    const int ready = ::ppoll(&pfd, 1, &timeout, nullptr);
+    int err = 0;
+    if (ready < 0) {
+        if (errno == EINTR)
+            return OpenStep::Waiting;
+        err = errno;
+    } else if (ready == 0) {
+        return OpenStep::Waiting; // the deadline is looked at on the next step
+    } else {
+        socklen_t len = sizeof err;
+        if (::getsockopt(opening.Fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
             err = errno;
-            if (err == EINPROGRESS) {
-                err = ETIMEDOUT;
-                for (;;) {
-                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-                    if (left <= 0)
-                        break;
-                    pollfd pfd{fd, POLLOUT, 0};
-                    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
-                    if (ready < 0 && errno == EINTR)
-                        continue;
-                    if (ready > 0) {
-                        socklen_t len = sizeof err;
-                        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
-                            err = errno;
-                    }
-                    break;
-                }
-            }
-        }
-        if (err != 0) {
-            ::close(fd);
-            lastErr = err;
-            refused = refused || err == ECONNREFUSED;
+    }
+    const int fd = std::exchange(opening.Fd, -1);
+    if (err == 0)
+        return Connected(fd);
+    ::close(fd);
+    opening.LastErr = err;
+    opening.Refused = opening.Refused || err == ECONNREFUSED;
+    return ConnectNext();
+}
+
+OpenStep NetworkPort::ConnectNext()
+{
+    Opening& opening = *m_opening;
+    while (opening.Next && SteadyClock::now() < opening.Deadline) {
+        const addrinfo* ai = opening.Next;
+        opening.Next = ai->ai_next;
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) {
+            opening.LastErr = errno;
             continue;
         }
-        m_fd = fd;
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0)
+            return Connected(fd);
+        const int err = errno;
+        if (err == EINPROGRESS) {
+            opening.Fd = fd;
+            return OpenStep::Waiting;
+        }
+        ::close(fd);
+        opening.LastErr = err;
+        opening.Refused = opening.Refused || err == ECONNREFUSED;
     }
-    ::freeaddrinfo(found);
-    if (m_fd < 0) {
-        if (refused)
-            return Fail(LinkErrorKind::Refused, ECONNREFUSED, "Connection refused by " + address.Display());
-        if (lastErr == ETIMEDOUT)
-            return Fail(LinkErrorKind::Refused, ETIMEDOUT, "No answer from " + address.Display());
-        return Fail(LinkErrorKind::Refused, lastErr, address.Display() + ": " + std::strerror(lastErr));
-    }
+    if (opening.Next)
+        opening.LastErr = ETIMEDOUT;
+    return GiveUp();
+}
+
+OpenStep NetworkPort::GiveUp()
+{
+    const std::string where = m_address->Display();
+    if (m_opening->Refused)
+        return OpenFailed(LinkErrorKind::Refused, ECONNREFUSED, "Connection refused by " + where);
+    const int err = m_opening->LastErr;
+    if (err == ETIMEDOUT)
+        return OpenFailed(LinkErrorKind::Refused, ETIMEDOUT, "No answer from " + where);
+    return OpenFailed(LinkErrorKind::Refused, err, where + ": " + std::strerror(err));
+}
+
+OpenStep NetworkPort::Connected(int fd)
+{
+    m_opening.reset();
+    m_fd = fd;
     // Every exchange is one small write and a wait: Nagle's delay would hold
     // back each frame's tail.
     int on = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     unsigned int userTimeout = kUnacknowledgedTimeoutMs;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
-    return true;
-}
-
-bool NetworkPort::Open(int baud)
-{
-    Close();
-    m_lastError = {};
-    if (!m_address)
-        return Fail(LinkErrorKind::Refused, EINVAL, m_addressProblem);
-    if (!Connect())
-        return false;
-    m_baud = baud;
     m_pending.clear();
     m_telnet = TelnetState::Data;
     m_answered.clear();
@@ -156,14 +304,15 @@ bool NetworkPort::Open(int baud)
         if (!WritePending()) {
             Close();
             m_lastError.Kind = LinkErrorKind::Refused;
-            return false;
+            return OpenStep::Failed;
         }
     }
-    return true;
+    return OpenStep::Done;
 }
 
 void NetworkPort::Close()
 {
+    m_opening.reset();
     if (m_fd < 0)
         return;
     ::close(m_fd);

@@ -5,7 +5,10 @@
 // the line settings and every speed change go to the remote serial port.
 //
 // Open connects within kConnectTimeoutMs ("No answer from HOST:PORT",
-// "Connection refused by HOST:PORT"), with Nagle's delay off. The port cannot
+// "Connection refused by HOST:PORT"), with Nagle's delay off. BeginOpen and
+// ContinueOpen do the same in steps that never block for longer than they are
+// given: the host name's lookup and the connect both run while the caller
+// waits in slices. The port cannot
 // tell what the remote line still has to send, nor keep other programs off:
 // the link counts line times and holds a lock file for it. A connection that
 // closes or fails is PortEvent::Gone with DeviceGone, like a pulled cable.
@@ -13,6 +16,7 @@
 #include "link/PortAddress.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +38,8 @@ public:
     PortCapabilities Capabilities() const override;
 
     bool Open(int baud) override;
+    OpenStep BeginOpen(int baud) override;
+    OpenStep ContinueOpen(long long timeoutMicros) override;
     void Close() override;
     bool IsOpen() const override { return m_fd >= 0; }
     bool SetSpeed(int baud) override;
@@ -45,7 +51,15 @@ public:
     const LinkError& LastError() const override { return m_lastError; }
 
 private:
-    bool Connect();
+    struct Opening;
+    // The next connect of the open under way, to its next address; Failed
+    // when none is left.
+    OpenStep ConnectNext();
+    // The connection made: its options, and the RFC 2217 negotiation.
+    OpenStep Connected(int fd);
+    OpenStep OpenFailed(LinkErrorKind kind, int err, const std::string& detail);
+    // The connect time-out passed or every address failed: why, in words.
+    OpenStep GiveUp();
     bool Fail(LinkErrorKind kind, int err, const std::string& detail);
     PortEvent Gone(int err, const std::string& what);
     bool WritePending();
@@ -61,6 +75,7 @@ private:
     std::optional<NetworkAddress> m_address;
     std::string m_addressProblem;
     int m_fd = -1;
+    std::unique_ptr<Opening> m_opening; // between BeginOpen and its end
     int m_baud = 9600;
     std::vector<std::uint8_t> m_pending;
     LinkError m_lastError;

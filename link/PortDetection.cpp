@@ -25,7 +25,7 @@ int DetectPort(AppContext& context, TKodoIBusComm& link, UserInterface& ui, cons
 
         link.CommName = CommNameFor(port);
         // An open error is shown; the port simply counts as not found.
-        bool found = OpenLinkPort(link, ui) && link.Connect(kRegisterId);
+        bool found = OpenLinkPort(link, ui, context.UiTexts) && link.Connect(kRegisterId);
         link.ClosePort();
 
         if (found) {

@@ -1,6 +1,7 @@
 #include "link/SessionSteps.h"
 
 #include "link/KodoIBusComm.h"
+#include "link/PortAddress.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
 #include "shell/TextSubstitution.h"
@@ -56,11 +57,32 @@ std::string OpenErrorText(const std::string& commName, const LinkError& error, U
     return text;
 }
 
-bool OpenLinkPort(TKodoIBusComm& link, UserInterface& ui)
+std::string PortPlace(const std::string& port)
 {
-    if (link.OpenPort())
+    std::string reason;
+    const auto address = ParseNetworkAddress(port, reason);
+    return address ? address->Display() : port;
+}
+
+bool OpenLinkPort(TKodoIBusComm& link, UserInterface& ui, const Texts& texts, bool progress)
+{
+    bool shown = false;
+    const auto onWait = [&](const std::string& port) {
+        shown = true;
+        ui.ShowProgress();
+        ui.SetStatus(false, SubstituteFirst(texts.sConnectingTo, ui.FromSystemText(PortPlace(port))));
+    };
+    if (link.OpenPort(progress ? onWait : std::function<void(const std::string&)>()))
         return true;
-    ui.ShowMessage(MessageKind::Error, OpenErrorText(link.CommName, link.LastLinkError(), ui, link.PortName()));
+    if (shown)
+        ui.CloseProgress();
+    const LinkError& error = link.LastLinkError();
+    // The user's own Cancel needs no box to dismiss, only a word of what ended.
+    if (error.Kind == LinkErrorKind::Cancelled) {
+        ui.ShowNote(SubstituteFirst(texts.sConnectCancelled, ui.FromSystemText(PortPlace(error.Detail))));
+        return false;
+    }
+    ui.ShowMessage(MessageKind::Error, OpenErrorText(link.CommName, error, ui, link.PortName()));
     return false;
 }
 

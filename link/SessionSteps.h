@@ -3,6 +3,7 @@
 // one ends, and the words for a link error. LinkSession strings them together
 // for a command; the free functions are the single steps.
 #include "link/LinkError.h"
+#include "shell/Texts.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,6 @@
 namespace plu {
 
 struct AppContext;
-struct Texts;
 class TKodoIBusComm;
 class UserInterface;
 
@@ -37,8 +37,16 @@ std::string OpenErrorText(const std::string& commName, const LinkError& error, U
 // cannot be read.
 std::string DeviceGroup(const std::string& path);
 
-// OpenPort; when it fails, the error box with OpenErrorText. False then.
-bool OpenLinkPort(TKodoIBusComm& link, UserInterface& ui);
+// OpenPort; when it fails, the error box with OpenErrorText, or only a note
+// (sConnectCancelled) when the user cancelled an open that had to wait. False
+// then. With progress, an open that has to wait (a network connect) shows the
+// progress dialog with sConnectingTo meanwhile; after a success it stays on
+// show for the session's next status.
+bool OpenLinkPort(TKodoIBusComm& link, UserInterface& ui, const Texts& texts = BuiltInTexts(), bool progress = false);
+
+// Where a port string leads, for messages: HOST:PORT for a network port, else
+// the string itself.
+std::string PortPlace(const std::string& port);
 
 // The error form of the progress dialog with text (and the hint under it when
 // one is given), a wait until the user has dismissed it (at once when the user

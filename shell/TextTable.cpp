@@ -151,6 +151,8 @@ std::vector<TextEntry> BuildTable()
     AddString(table, "sConnectFailedHint", &Texts::sConnectFailedHint);
     AddString(table, "sStoppedAtHint", &Texts::sStoppedAtHint);
     AddString(table, "sCableDisconnected", &Texts::sCableDisconnected);
+    AddString(table, "sConnectingTo", &Texts::sConnectingTo);
+    AddString(table, "sConnectCancelled", &Texts::sConnectCancelled);
     AddString(table, "sbtnRetry", &Texts::sbtnRetry);
     AddString(table, "sbtnDetectPort", &Texts::sbtnDetectPort);
     AddString(table, "sTimeLeft", &Texts::sTimeLeft);

@@ -147,6 +147,10 @@ struct Texts {
         "The register did not answer on %s at any speed. Is it switched on, is the cable in, is this the right port?";
     // %s: the port the cable led to (COM2, /dev/ttyUSB0, socket://...).
     std::string sCableDisconnected = "The register's cable was disconnected (%s)";
+    // %s: where a network port leads (192.168.1.20:3001), while its
+    // connection is made and when the user cancelled that.
+    std::string sConnectingTo = "Connecting to %s...";
+    std::string sConnectCancelled = "Connecting to %s was cancelled.";
     std::string sStoppedAtHint = "The step stopped at package %s of %s; the packages before it went through.";
     std::string sbtnRetry = "&Retry";
     std::string sbtnDetectPort = "&Detect port";

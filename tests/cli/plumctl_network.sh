@@ -5,6 +5,42 @@
 set -uo pipefail
 ctl=${1:?plumctl path}
 source "$(dirname "$0")/cli_common.sh"
+
+# A server that answers no connect (its queue is full): the wait says where to,
+# and Ctrl+C ends it at once with 130 and a note instead of an error. The
+# connect time-out (3 s) would end it only 2 s after the Ctrl+C.
+python3 - "$work/silent.port" <<'PY' &
+import os, socket, sys, time
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(0)
+held = []
+for _ in range(3):
+    c = socket.socket()
+    c.setblocking(False)
+    try:
+        c.connect(server.getsockname())
+    except BlockingIOError:
+        pass
+    held.append(c)
+with open(sys.argv[1] + ".new", "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(sys.argv[1] + ".new", sys.argv[1])
+time.sleep(120)
+PY
+sims+=($!)
+for _ in $(seq 100); do [ -s "$work/silent.port" ] && break; sleep 0.05; done
+silent=$(cat "$work/silent.port")
+h=$work/home-silent; home_with_port "$h" "$work/none"
+"$ctl" --home "$h" setting --device "socket://127.0.0.1:$silent" >/dev/null
+"$ctl" --home "$h" test 2>"$work/err" &
+pid=$!
+sleep 1; kill -INT $pid; cancelled=$(date +%s%N); wait $pid; rc=$?
+ms=$((($(date +%s%N) - cancelled) / 1000000))
+check "Ctrl+C ends a connect nobody answers at once with 130 and a note (${ms} ms)" \
+  "$([ $rc -eq 130 ] && [ $ms -lt 1500 ] && grep -qx "Connecting to 127.0.0.1:$silent..." "$work/err" &&
+     grep -qx "Connecting to 127.0.0.1:$silent was cancelled." "$work/err" && ! grep -q "Error opening" "$work/err"; echo $?)"
+
 ser2net=$(command -v ser2net || ls /usr/sbin/ser2net 2>/dev/null)
 if [ -z "$ser2net" ]; then
   echo "SKIPPED: ser2net is not installed (scripts/install-deps.sh installs it)"

@@ -41,8 +41,9 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          {"UploadItem Tips", 3},
                                                          // 39, 31 of the file commands and CSV styles, 39 of the
                                                          // find bar, undo, recent sets and messages, 1 of printing,
-                                                         // 7 of the report lists, 1 of the link's cable
-                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1},
+                                                         // 7 of the report lists, 1 of the link's cable, 2 of
+                                                         // a network port's connect
+                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 2},
                                                          {"Figures", 49},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {

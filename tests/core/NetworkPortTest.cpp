@@ -2,6 +2,7 @@
 // commands through Debian's ser2net in front of the simulated register, raw and
 // with RFC 2217, including a connection that drops in the middle.
 #include "FakeReportClock.h"
+#include "Listener.h"
 #include "Ser2net.h"
 #include "TransferRig.h"
 
@@ -9,6 +10,7 @@
 #include "link/ConnectionTest.h"
 #include "link/NetworkPort.h"
 #include "link/PortAddress.h"
+#include "link/SessionSteps.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportListStore.h"
 #include "reports/ReportCommands.h"
@@ -19,6 +21,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -77,54 +80,6 @@ TEST(NetworkPort, PortStringsAreCheckedWithAReason)
     EXPECT_EQ(v6->Display(), "[fe80::1]:3001");
 }
 
-// A listening socket on loopback; with backlog filled it answers no more.
-struct Listener {
-    explicit Listener(int family)
-    {
-        fd = ::socket(family, SOCK_STREAM, 0);
-        sockaddr_storage storage{};
-        socklen_t len = 0;
-        if (family == AF_INET6) {
-            auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-            a->sin6_family = AF_INET6;
-            a->sin6_addr = in6addr_loopback;
-            len = sizeof *a;
-        } else {
-            auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-            a->sin_family = AF_INET;
-            a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            len = sizeof *a;
-        }
-        ok = ::bind(fd, reinterpret_cast<sockaddr*>(&storage), len) == 0 && ::listen(fd, 0) == 0 &&
-             ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &len) == 0;
-        port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                                        : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
-    }
-    ~Listener()
-    {
-        for (int c : clients)
-            ::close(c);
-        ::close(fd);
-    }
-    // Connections nobody accepts, until the queue is full.
-    void Fill()
-    {
-        for (int i = 0; i < 3; ++i) {
-            int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<std::uint16_t>(port));
-            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            clients.push_back(c);
-        }
-    }
-    int fd = -1;
-    int port = 0;
-    bool ok = false;
-    std::vector<int> clients;
-};
-
 TEST(NetworkPort, OpenSaysWhyTheConnectionFailed)
 {
     int closedPort = 0;
@@ -159,6 +114,64 @@ TEST(NetworkPort, OpenSaysWhyTheConnectionFailed)
     EXPECT_FALSE(silent.Open(9600));
     EXPECT_EQ(silent.LastError().Detail, "No answer from 127.0.0.1:" + std::to_string(v4.port));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetworkPort::kConnectTimeoutMs + 1000));
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A connect nobody answers is waited for as the link's other waits are: the
+// user interface is pumped throughout, the progress says where to, and Cancel
+// ends it at once with a note, no error box, and nothing left open or locked.
+TEST(NetworkPort, ASlowConnectPumpsTheUserInterfaceAndEndsOnCancel)
+{
+    Listener server(AF_INET);
+    ASSERT_TRUE(server.ok);
+    server.Fill();
+    const std::string place = "127.0.0.1:" + std::to_string(server.port);
+    const auto dir = std::filesystem::temp_directory_path() / ("plum_slow_open_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const int descriptors = OpenDescriptors();
+
+    TestUserInterface ui;
+    TKodoIBusComm link(ui, dir / "DEBUG.LOG", [&](const std::string&) { return "socket://" + place; });
+    link.LockDir = dir;
+    const auto start = Clock::now();
+    Clock::time_point pressed{};
+    ui.OnProcessEvents = [&] {
+        if (pressed == Clock::time_point{} && Clock::now() - start > std::chrono::milliseconds(500)) {
+            pressed = Clock::now();
+            ui.PressCancel([&] { link.Cancel(); });
+        }
+    };
+    EXPECT_FALSE(OpenLinkPort(link, ui, BuiltInTexts(), true));
+    const auto end = Clock::now();
+    ASSERT_NE(pressed, Clock::time_point{}) << "the open returned before Cancel: " << link.LastLinkError().Detail;
+    EXPECT_LT(end - pressed, std::chrono::milliseconds(100)) << "Cancel ends the wait in progress";
+    EXPECT_GE(ui.EventCalls, 25) << "pumped every slice of the wait";
+    EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{"Connecting to " + place + "..."}));
+    EXPECT_EQ(ui.GetProgressState(), ProgressState::Closed);
+    EXPECT_EQ(ui.Notes, (std::vector<std::string>{"Connecting to " + place + " was cancelled."}));
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(link.LastLinkError().Kind, LinkErrorKind::Cancelled);
+    EXPECT_FALSE(link.IsActive());
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "the socket of the connect is closed";
+
+    // The port's lock went with it: another open gets as far as the connect
+    // (cancelled at its first slice), not "busy".
+    TestUserInterface other;
+    TKodoIBusComm second(other, dir / "DEBUG2.LOG", [&](const std::string&) { return "socket://" + place; });
+    second.LockDir = dir;
+    other.OnProcessEvents = [&] { second.Cancel(); };
+    EXPECT_FALSE(OpenLinkPort(second, other));
+    EXPECT_EQ(second.LastLinkError().Kind, LinkErrorKind::Cancelled);
+    EXPECT_TRUE(other.Statuses.empty()) << "no progress without being asked for it";
+    EXPECT_EQ(other.Notes.size(), 1u);
+    std::filesystem::remove_all(dir);
 }
 
 // The transfer rig with ser2net in front of its register.
@@ -278,10 +291,14 @@ TEST(Ser2net, ADroppedConnectionEndsTheCommandAtOnce)
             ASSERT_TRUE(RunConnectionTest(rig.App, *rig.Comm, rig.Ui)) << rig.Ui.LastStatus();
             const auto files = rig.Files();
             rig.Sim.ClearReceived();
-            // The server goes away after the connect, the identification and the status read.
+            // The server goes away once the connect, the identification and the
+            // status read have reached the register: at the latest while the
+            // command waits for its next answer, with more requests to come.
+            // (Waiting until a fourth request had arrived could miss the last
+            // wait of a short report upload whose answers come quickly.)
             Clock::time_point dropped{};
             rig.Ui.OnProcessEvents = [&] {
-                if (dropped == Clock::time_point{} && rig.Sim.ReceivedCount() >= 4) {
+                if (dropped == Clock::time_point{} && rig.Sim.ReceivedCount() >= 3) {
                     rig.Server.Kill();
                     dropped = Clock::now();
                 }

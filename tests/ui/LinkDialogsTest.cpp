@@ -1,4 +1,5 @@
 // The progress dialog, the link dialogs and the Test command as a user drives them.
+#include "tests/core/Listener.h"
 #include "tests/core/TestFiles.h"
 #include "tests/core/TestPorts.h"
 #include "tests/core/TestUserInterface.h"
@@ -29,6 +30,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -323,6 +325,68 @@ TEST_F(LinkWindowTest, CancelDuringTheSpeedHuntClosesAtOnceAndShowsNoError)
     EXPECT_FALSE(sawError);
     EXPECT_EQ(form->State(), ProgressState::Closed);
     EXPECT_FALSE(window.KodoIBusComm1().IsActive());
+}
+
+TEST_F(LinkWindowTest, ASlowNetworkConnectShowsWhereToKeepsTheWindowPaintedAndCancels)
+{
+    // COM2 leads to a server whose queue is full: the connect never gets an answer.
+    test::Listener server(AF_INET);
+    ASSERT_TRUE(server.ok);
+    server.Fill();
+    const std::string place = "127.0.0.1:" + std::to_string(server.port);
+    std::ofstream(home / "SYSTEM.CFG") << "[Comm]\r\nPort=2\r\nBaudRate=0\r\n"
+                                       << test::PortsSection(home, {{2, "socket://" + place}});
+    context = MakeAppContext(ProgramDirsAt(home));
+    TMainForm window(context);
+    window.show();
+    TProgressForm* form = window.ProgressForm();
+    // Paints of the main window while the connect waits: the window is alive.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    QElapsedTimer clock;
+    qint64 cancelledAt = 0;
+    int paintsWhileWaiting = 0;
+    bool sawMessageBox = false;
+    WhileModal([&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            sawMessageBox = true;
+        if (!form->isVisible())
+            return false;
+        if (paintsWhileWaiting == 0) {
+            EXPECT_EQ(form->StatusLabel()->text().toStdString(), "Connecting to " + place + "...");
+            EXPECT_TRUE(form->CancelBtn()->isVisible());
+            test::SaveScreenshot(*form, "connecting-to-network-port");
+            window.installEventFilter(&counter);
+            window.centralWidget()->installEventFilter(&counter);
+            paintsWhileWaiting = -1;
+        }
+        window.update();
+        window.centralWidget()->update();
+        if (clock.elapsed() < 800)
+            return false;
+        paintsWhileWaiting = counter.paints;
+        cancelledAt = clock.elapsed();
+        QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+        return true;
+    });
+    clock.start();
+    window.Action("TestItem")->trigger();
+
+    ASSERT_GT(cancelledAt, 0) << "the progress dialog showed during the connect";
+    EXPECT_LT(clock.elapsed() - cancelledAt, 200) << "Cancel ends the connect at once";
+    EXPECT_GT(paintsWhileWaiting, 5) << "the main window repaints while the connect waits";
+    EXPECT_FALSE(sawMessageBox) << "the user's own Cancel needs no box";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(window.KodoIBusComm1().IsActive());
+    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Connecting to " + place + " was cancelled.");
+    test::SaveScreenshot(window, "connect-cancelled-status");
 }
 
 TEST_F(LinkWindowTest, TestThatSucceedsLeavesTheTraceOfOneSession)
