@@ -136,6 +136,31 @@ struct Texts {
     std::string sNoProblems = "No problems found.";
     std::string sProblemsFound = "%1 problem(s) found. Nothing is refused: a wrong check digit may be an in-store code.";
 
+    // Section "String": the download's preview (File > Download..., Preview).
+    // %1 why it would stop (a message, a value's line).
+    std::string sPreviewStop = "The download would stop here: %1";
+    // %1 the PLU range, %2 the blocks, %3 PLUs per block.
+    std::string sPreviewStock = "The register's PLUs carry stock: the download writes every PLU of %1 (%2 blocks of %3).";
+    // One line per change: %1 the item, %2 its number, %3 the field, %4 the
+    // register's value, %5 the table's.
+    std::string sPreviewChange = "%1 %2 %3: %4 -> %5";
+    std::string sNameField = "name";
+    std::string sTaxField = "tax";
+    std::string sTaxNone = "none";
+    // %1 the PLU range.
+    std::string sPreviewNoPlu = "Nothing would be written: no PLU differs from the register's in %1.";
+    std::string sPreviewNoDepartment = "Nothing would be written: no department differs from the register's.";
+    // %1 how many PLUs, %2 the range, %3 how many blocks; %1 how many departments.
+    std::string sPreviewPlus = "%1 of %2 would be written (%3).";
+    std::string sPreviewDepartments = "%1 would be written.";
+    // The counts of those lines; %1 the number.
+    std::string sOnePlu = "%1 PLU";
+    std::string sManyPlus = "%1 PLUs";
+    std::string sOneBlock = "%1 block";
+    std::string sManyBlocks = "%1 blocks";
+    std::string sOneDepartment = "%1 department";
+    std::string sManyDepartments = "%1 departments";
+
     // Section "String": a report that went in damaged (the figures, the report
     // lists): "Warning: <path> is shorter ... and has a field ...".
     std::string sWarning = "Warning:";
@@ -418,11 +443,5 @@ inline constexpr const char* kNoReportDatedText = "No report of the list is date
 inline constexpr const char* kReportsNotSelectedText = " report(s) of the list left out, their date unreadable: ";
 inline constexpr const char* kNothingToExportText =
     "There is nothing to export: show a summary or an item report in the report panel first.";
-
-// The download preview's sentences; counts and ranges follow them.
-inline constexpr const char* kPreviewStopText = "The download would stop here: ";
-inline constexpr const char* kPreviewStockText = "The register's PLUs carry stock: the download writes every PLU of";
-inline constexpr const char* kPreviewNoPluText = "Nothing would be written: no PLU differs from the register's in";
-inline constexpr const char* kPreviewNoDepartmentText = "Nothing would be written: no department differs from the register's.";
 
 } // namespace plu

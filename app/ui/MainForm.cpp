@@ -121,10 +121,10 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     m_downloadDlg->OnPreview = [this](const TransferRequest& request) -> std::optional<QStringList> {
         TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_edits);
         DownloadPreview preview;
-        if (!RunDownloadPreview(command, request, preview))
+        if (!RunDownloadPreview(command, request, preview, m_context.UiTexts))
             return std::nullopt;
         QStringList lines;
-        for (const std::string& line : preview.Lines())
+        for (const std::string& line : preview.Lines(m_context.UiTexts))
             lines << ToQtText(m_context.Codes, line);
         return lines;
     };

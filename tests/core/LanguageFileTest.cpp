@@ -17,6 +17,7 @@
 #include "tests/core/TestFiles.h"
 #include "SimulatorFixture.h"
 #include "TransferFixture.h"
+#include "transfer/DownloadPreview.h"
 #include "transfer/ItemSetProblems.h"
 #include "transfer/TransferCommands.h"
 
@@ -51,8 +52,9 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          // 39, 31 of the file commands and CSV styles, 39 of the
                                                          // find bar, undo, recent sets and messages, 1 of printing,
                                                          // 7 of the report lists, 1 of the link's cable,
-                                                         // 15 of the item check, 4 of damage, 10 of collection
-                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 15 + 4 + 10},
+                                                         // 15 of the item check, 16 of the download's preview,
+                                                         // 4 of damage, 10 of collection
+                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 15 + 16 + 4 + 10},
                                                          {"Figures", 49 + 5},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
@@ -239,6 +241,18 @@ std::vector<BuiltLine> BuiltLines()
     auto gaps = [](const Texts& texts) {
         return Joined(DailyGapLines({{40, "2026-11-01"}, {42, "2026-11-03"}, {45, "2026-11-06"}, {12, "2026-11-07"}}, texts));
     };
+    auto preview = [](const Texts& texts) {
+        DownloadPreview p;
+        p.Changes = {{kKindPlu, 12, "price", "1.00", "1.20"}, {kKindDepartment, 3, "tax", "none", "2"}};
+        p.ChangedPlus = 1;
+        p.ChangedDepartments = 3;
+        p.ComparedPlus = p.ComparedDepartments = true;
+        p.From = 1;
+        p.To = 10;
+        std::string lines = Joined(p.Lines(texts));
+        p.ChangedPlus = p.ChangedDepartments = 0;
+        return lines + Joined(p.Lines(texts));
+    };
     auto summary = [](const Texts& texts) {
         return Joined({CollectSummaryText("4 archived, 2 unchanged, 1 failed, XRPT gap: report 42 missing between "
                                           "2026-11-02 and 2026-11-04, backup failed",
@@ -271,6 +285,17 @@ std::vector<BuiltLine> BuiltLines()
          "Pfand 6: Artikel-Nr. 'y' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"},
         {"the download's refusal", [=](const Texts& texts) { return manyProblems(texts).substr(manyProblems(texts).rfind('\n')); },
          "\n... and 1 more", "\n... und 1 weitere"},
+        {"the download's preview", preview,
+         "PLU 12 price: 1.00 -> 1.20\nDepartment 3 tax: none -> 2\n"
+         "1 PLU of 1..10 would be written (1 block).\n3 departments would be written.\n"
+         "PLU 12 price: 1.00 -> 1.20\nDepartment 3 tax: none -> 2\n"
+         "Nothing would be written: no PLU differs from the register's in 1..10.\n"
+         "Nothing would be written: no department differs from the register's.\n",
+         "Artikel 12 Preis: 1.00 -> 1.20\nWarengruppe 3 MwSt: keine -> 2\n"
+         "Geschrieben w\xFC" "rden: 1 Artikel von 1..10 (1 Block).\nGeschrieben w\xFC" "rden: 3 Warengruppen.\n"
+         "Artikel 12 Preis: 1.00 -> 1.20\nWarengruppe 3 MwSt: keine -> 2\n"
+         "Nichts w\xFC" "rde geschrieben: kein Artikel in 1..10 weicht von dem der Kasse ab.\n"
+         "Nichts w\xFC" "rde geschrieben: keine Warengruppe weicht von der der Kasse ab.\n"},
         {"the figures' left out reports", leftOut,
          "Report 17 of the XRPT list left out: its file is missing.\n"
          "Report 18 of the XRPT list left out: its file is empty.\n"
