@@ -137,6 +137,7 @@ std::vector<TextEntry> BuildTable()
     AddString(table, "sBarcodeDigits", &Texts::sBarcodeDigits);
     AddString(table, "sBarcodeCheckDigit", &Texts::sBarcodeCheckDigit);
     AddString(table, "sTaxOutside", &Texts::sTaxOutside);
+    AddString(table, "sCheckDigitHint", &Texts::sCheckDigitHint);
     AddString(table, "sNoProblems", &Texts::sNoProblems);
     AddString(table, "sProblemsFound", &Texts::sProblemsFound);
     AddString(table, "sPreviewStop", &Texts::sPreviewStop);

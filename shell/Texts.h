@@ -132,6 +132,8 @@ struct Texts {
     std::string sBarcodeCheckDigit = "barcode %1 has check digit %2, expected %3";
     // %1 the tax cell.
     std::string sTaxOutside = "tax %1 is outside 1..9";
+    // The tip of a barcode cell: %1 the kind of code (EAN-13), %2 the check digit expected, %3 the one found.
+    std::string sCheckDigitHint = "%1 check digit should be %2, not %3 (in-store codes need none).";
     // The check window's line above the list; %1 the number of problems.
     std::string sNoProblems = "No problems found.";
     std::string sProblemsFound = "%1 problem(s) found. Nothing is refused: a wrong check digit may be an in-store code.";

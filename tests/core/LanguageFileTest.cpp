@@ -2,6 +2,7 @@
 #include "archive/CollectSummary.h"
 #include "archive/DailyGaps.h"
 #include "figures/FiguresArchive.h"
+#include "items/BarcodeCheck.h"
 #include "items/ItemTableOps.h"
 #include "link/ConnectionTest.h"
 #include "reports/ReceiptText.h"
@@ -52,9 +53,9 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          // 39, 31 of the file commands and CSV styles, 39 of the
                                                          // find bar, undo, recent sets and messages, 1 of printing,
                                                          // 7 of the report lists, 1 of the link's cable,
-                                                         // 15 of the item check, 16 of the download's preview,
+                                                         // 16 of the item check, 16 of the download's preview,
                                                          // 4 of damage, 10 of collection
-                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 15 + 16 + 4 + 10},
+                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 16 + 16 + 4 + 10},
                                                          {"Figures", 49 + 5},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
@@ -218,6 +219,7 @@ std::vector<BuiltLine> BuiltLines()
         std::vector<std::string> lines;
         for (const ItemProblem& problem : CheckItemSet(t, kCheckDecimals, texts))
             lines.push_back(problem.Text);
+        lines.push_back(CheckDigitHint(*WrongCheckDigit("5900000000013"), texts)); // a barcode cell's tip
         return Joined(lines);
     };
     auto manyProblems = [](const Texts& texts) {
@@ -272,7 +274,8 @@ std::vector<BuiltLine> BuiltLines()
          "PLU 27: stock 's' is not a number; the download refuses it\n"
          "Department 3: tax 12 is outside 1..9\n"
          "Department 5: limitation 'l' is not a number; the download refuses it\n"
-         "Recycling 6: PLU # 'y' is not a number; the download refuses it\n",
+         "Recycling 6: PLU # 'y' is not a number; the download refuses it\n"
+         "EAN-13 check digit should be 5, not 3 (in-store codes need none).\n",
          "Artikel 12: Strichcode 5900000000013 hat die Pr\xFC" "fziffer 3, erwartet 5\n"
          "Artikel 20: Bestand -80000.000 passt nicht in das Bestandsfeld der Kasse (-79999.999..79999.999)\n"
          "Artikel 21: Strichcode 12345678901001 hat 14 Stellen; die Kasse speichert 13\n"
@@ -282,7 +285,8 @@ std::vector<BuiltLine> BuiltLines()
          "Artikel 27: Bestand 's' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
          "Warengruppe 3: MwSt 12 liegt nicht in 1..9\n"
          "Warengruppe 5: H\xF6" "chstbetrag 'l' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
-         "Pfand 6: Artikel-Nr. 'y' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"},
+         "Pfand 6: Artikel-Nr. 'y' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Die EAN-13-Pr\xFC" "fziffer m\xFC" "sste 5 sein, nicht 3 (Ladencodes brauchen keine).\n"},
         {"the download's refusal", [=](const Texts& texts) { return manyProblems(texts).substr(manyProblems(texts).rfind('\n')); },
          "\n... and 1 more", "\n... und 1 weitere"},
         {"the download's preview", preview,
