@@ -109,6 +109,10 @@ CollectResult CollectReports(ReportContext& ctx, const std::vector<ReportKind>& 
 
     UploadAllOptions options;
     options.Kinds = kinds;
+    // One connect for every kind, and names that do not wait a second each:
+    // the run lasts about as long as its bytes take on the line.
+    options.OneSession = true;
+    options.ImmediateNames = true;
     options.SameAsArchived = [&ctx](ReportKind kind, const std::vector<std::uint8_t>& stream)
         -> std::optional<std::int64_t> {
         const ReportList& list = ctx.Lists.List(kind);
@@ -144,8 +148,10 @@ CollectResult CollectReports(ReportContext& ctx, const std::vector<ReportKind>& 
         options);
     for (const std::string& line : gapLines)
         say(line);
+    if (!result.Upload.EndError.empty())
+        say("session: " + result.Upload.EndError);
     result.Busy = busy && result.Upload.Stored == 0;
-    result.Ok = result.Upload.Finished && result.Upload.AllIn() && manifestOk;
+    result.Ok = result.Upload.Finished && result.Upload.AllIn() && result.Upload.EndError.empty() && manifestOk;
 
     int failed = 0;
     for (const KindUploadOutcome& outcome : result.Upload.Kinds)
@@ -158,6 +164,8 @@ CollectResult CollectReports(ReportContext& ctx, const std::vector<ReportKind>& 
                          " unchanged" + (failed ? ", " + std::to_string(failed) + " failed" : "");
         if (!gapLines.empty())
             result.Summary += ", " + gapLines.front();
+        if (!result.Upload.EndError.empty())
+            result.Summary += ", the session did not end";
     }
 
     const IniFile cfg(dirs.SystemCfg());

@@ -1,8 +1,9 @@
 #pragma once
 // plumctl collect: the end of a day without a person. Every report kind (or
-// the ones asked for) is fetched as Upload all report fetches it; a kind whose
-// report the register still holds as already archived (same report number,
-// date and time in its status block) is left unchanged, every new report file
+// the ones asked for) is fetched as Upload all report fetches it, but in one
+// session for all kinds and under names that do not wait for the next second;
+// a kind whose report the register still holds as already archived (the same
+// report blocks and number) is left unchanged, every new report file
 // is recorded in the archive's manifest as soon as it is listed, the daily
 // reports' numbers are checked for a gap against the report before, and after
 // a run where every kind came in, a dated backup is written when SYSTEM.CFG

@@ -1,7 +1,9 @@
 // Whole report commands against the simulated register over a pseudo-terminal:
-// a PLU report at the real line rate against the line time of its bytes, and
-// Upload all report against an instant register, apart from the name waits.
+// a PLU report and a collect of all six kinds at the real line rate against
+// the line time of their bytes, and Upload all report against an instant
+// register, apart from the name waits.
 #include "tests/core/TestUserInterface.h"
+#include "archive/Collect.h"
 #include "link/KodoIBusComm.h"
 #include "transfer/RegisterState.h"
 #include "reports/ReportCommands.h"
@@ -12,6 +14,7 @@
 #include "sim/Sales.h"
 #include "sim/SimulatorSetup.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -114,6 +117,60 @@ void BM_PluReportAtLineRate(benchmark::State& state)
     state.counters["overhead_pct"] = line > 0 ? (elapsed / line - 1) * 100 : 0;
 }
 BENCHMARK(BM_PluReportAtLineRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// plumctl collect of the six kinds, with the system clock for the names as the
+// command has it (a name that waited would show here as a second).
+void BM_CollectAllKindsAtLineRate(benchmark::State& state)
+{
+    ReportRig rig;
+    std::string error;
+    if (!rig.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rig.Ctx->Clock = SystemReportClock();
+    rig.Simulator.SetRealLineRate(true);
+    double elapsed = 0;
+    double line = 0;
+    for (auto _ : state) {
+        // New sales, so that every kind is archived rather than left unchanged.
+        rig.Simulator.WithState([](sim::RegisterState& s) { return sim::RingUpReceipts(s, 3, 1); });
+        rig.Simulator.ClearReceived();
+        const auto start = std::chrono::steady_clock::now();
+        const CollectResult result = CollectReports(*rig.Ctx, {}, [](const std::string&) {});
+        const auto end = std::chrono::steady_clock::now();
+        if (!result.Ok || result.Upload.Stored != kReportKindCount) {
+            state.SkipWithError(("the collect failed: " + result.Summary).c_str());
+            break;
+        }
+        elapsed += std::chrono::duration<double>(end - start).count();
+        line += rig.LineSeconds();
+        state.counters["sessions"] = result.Upload.Sessions;
+        const auto received = rig.Simulator.Received();
+        state.counters["messages"] = static_cast<double>(received.size());
+        // The PC's share: answer to next request, split into the turns within
+        // a kind and the five between kinds (the report, its list entry and
+        // the manifest written durably), then before the first request and
+        // after the last answer.
+        std::vector<double> turns;
+        for (std::size_t i = 0; i + 1 < received.size(); ++i)
+            if (received[i].Answered)
+                turns.push_back(std::chrono::duration<double, std::milli>(received[i + 1].Arrived - received[i].AnswerSent).count());
+        std::sort(turns.begin(), turns.end());
+        double within = 0;
+        double between = 0;
+        for (std::size_t i = 0; i < turns.size(); ++i)
+            (i + 5 < turns.size() ? within : between) += turns[i];
+        state.counters["turns_within_ms"] = within;
+        state.counters["turns_between_kinds_ms"] = between;
+        state.counters["turn_median_us"] = turns.empty() ? 0 : turns[turns.size() / 2] * 1000;
+        state.counters["before_first_ms"] = std::chrono::duration<double, std::milli>(received.front().Arrived - start).count();
+        state.counters["after_last_answer_ms"] = std::chrono::duration<double, std::milli>(end - received.back().AnswerSent).count();
+    }
+    state.counters["line_s"] = line / static_cast<double>(state.iterations());
+    state.counters["overhead_pct"] = line > 0 ? (elapsed / line - 1) * 100 : 0;
+}
+BENCHMARK(BM_CollectAllKindsAtLineRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_UploadAllReportsInstant(benchmark::State& state)
 {

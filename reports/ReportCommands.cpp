@@ -12,6 +12,7 @@
 #include "link/KodoIBusComm.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -94,8 +95,10 @@ enum class Next { Go, StopAfterConnect, StopNow };
 // One report of the kind: checks, the name, the session, the file and its
 // entry. frameExtras: the department's ".~tmp" and the cash report's Test.hex,
 // which only the frames' Upload button writes.
+// shared: the run's shared session (UploadAllOptions::OneSession), else the
+// kind gets a session of its own.
 KindUploadOutcome UploadOne(ReportContext& ctx, ReportKind kind, bool frameExtras, Next& next,
-                            const UploadAllOptions* options = nullptr)
+                            const UploadAllOptions* options = nullptr, SharedReportSession* shared = nullptr)
 {
     next = Next::StopNow;
     const ReportKindInfo& info = InfoOf(kind);
@@ -108,7 +111,9 @@ KindUploadOutcome UploadOne(ReportContext& ctx, ReportKind kind, bool frameExtra
         next = Next::Go;
         return Failure(kind, error);
     }
-    std::filesystem::path file = MakeReportFileName(ctx.App.Dirs, info.Prefix, error, ctx.Clock);
+    std::filesystem::path file = options && options->ImmediateNames
+                                     ? NewReportFileName(ctx.App.Dirs, info.Prefix, error, ctx.Clock)
+                                     : MakeReportFileName(ctx.App.Dirs, info.Prefix, error, ctx.Clock);
     if (file.empty()) {
         ctx.Ui.ShowMessage(MessageKind::Error, error);
         return Failure(kind, error.substr(0, error.find('\n')));
@@ -121,7 +126,7 @@ KindUploadOutcome UploadOne(ReportContext& ctx, ReportKind kind, bool frameExtra
     }
     std::vector<std::uint8_t> stream;
     UploadFailure failure;
-    if (!UploadReport(ctx, info.Source, stream, &failure)) {
+    if (!(shared ? shared->Fetch(info.Source, stream, &failure) : UploadReport(ctx, info.Source, stream, &failure))) {
         KindUploadOutcome outcome = Failure(kind, failure.Text);
         if (frameExtras && kind == ReportKind::DepRpt) {
             std::filesystem::path kept = file;
@@ -223,11 +228,23 @@ UploadAllResult UploadAllReports(ReportContext& ctx, const std::function<void(co
         for (std::size_t row = result.Kinds.size(); row < kRows.size(); ++row)
             tell(KindUploadOutcome{kRows[row], KindUploadState::NotTried, 0, {}, {}, {}});
     };
+    std::optional<SharedReportSession> shared;
+    if (options.OneSession)
+        shared.emplace(ctx);
+    // The shared session ends before the lists are written or the run stops.
+    auto endShared = [&] {
+        if (!shared)
+            return;
+        std::string error;
+        if (!shared->Finish(&error))
+            result.EndError = error;
+        result.Sessions = shared->Sessions();
+    };
     // A cancel ends the command, not only the session it fell in.
     const std::uint64_t cancels = ctx.Comm.CancelCount();
     for (ReportKind kind : kRows) {
         Next next = Next::Go;
-        KindUploadOutcome outcome = UploadOne(ctx, kind, false, next, &options);
+        KindUploadOutcome outcome = UploadOne(ctx, kind, false, next, &options, shared ? &*shared : nullptr);
         const bool cancelled = ctx.Comm.CancelCount() != cancels;
         if (cancelled && outcome.State == KindUploadState::Failed)
             outcome.Error = kUploadCancelledText;
@@ -239,12 +256,14 @@ UploadAllResult UploadAllReports(ReportContext& ctx, const std::function<void(co
         if (cancelled && next != Next::StopNow)
             break;
         if (next == Next::StopNow) {
+            endShared();
             notTried();
             return result;
         }
         if (next == Next::StopAfterConnect)
             break;
     }
+    endShared();
     notTried();
     for (ReportKind kind : kRows) {
         std::string error;
@@ -253,10 +272,13 @@ UploadAllResult UploadAllReports(ReportContext& ctx, const std::function<void(co
             return result;
         }
     }
-    if (result.AllIn())
+    std::string warning = result.AllIn() ? std::string() : IncompleteText(ctx, result.Kinds, result.Stored);
+    if (!result.EndError.empty())
+        warning += (warning.empty() ? "" : "\n") + std::string(kUploadAllNotEndedText) + result.EndError;
+    if (warning.empty())
         ctx.Ui.ShowMessage(MessageKind::Information, ctx.App.UiTexts.UploadAllReportOk);
     else
-        ctx.Ui.ShowMessage(MessageKind::Warning, IncompleteText(ctx, result.Kinds, result.Stored));
+        ctx.Ui.ShowMessage(MessageKind::Warning, warning);
     result.Finished = true;
     return result;
 }

@@ -35,6 +35,9 @@ inline constexpr const char* kFailedUploadSuffix = ".~tmp";
 inline constexpr const char* kUploadAllStoppedText = "Upload all report stopped: ";
 inline constexpr const char* kUploadAllNothingText = "; no report came in.";
 inline constexpr const char* kUploadAllIncompleteText = "Not every report came in:";
+// OneSession: what came in is stored, but the register did not take the
+// session's end; the failed step's text follows.
+inline constexpr const char* kUploadAllNotEndedText = "The reports that came in are stored, but the session did not end: ";
 
 // The error of the kind whose session the user cancelled in Upload all report.
 inline constexpr const char* kUploadCancelledText = "cancelled";
@@ -91,6 +94,11 @@ struct UploadAllResult {
     bool AllArchived() const { return Stored == static_cast<int>(Kinds.size()) && !Kinds.empty(); }
     // Every kind archived now or before.
     bool AllIn() const { return Stored + Unchanged == static_cast<int>(Kinds.size()) && !Kinds.empty(); }
+    // UploadAllOptions::OneSession: the shared session's disconnect failed
+    // ("Disconnect...Error!"); empty otherwise.
+    std::string EndError;
+    // UploadAllOptions::OneSession: the sessions the rows opened.
+    int Sessions = 0;
 };
 
 // What a caller of UploadAllReports may change beyond the window's command.
@@ -101,6 +109,14 @@ struct UploadAllOptions {
     // before it is stored: the RECV_ID of an archived entry that holds the same
     // report, and then nothing is stored (the kind is Unchanged).
     std::function<std::optional<std::int64_t>(ReportKind, const std::vector<std::uint8_t>&)> SameAsArchived;
+    // The rows share one session (SharedReportSession) instead of one each: one
+    // connect and one disconnect for the whole run, a new session only after a
+    // row whose block read failed. A disconnect that fails at the end leaves
+    // what came in stored and listed; UploadAllResult::EndError says so.
+    bool OneSession = false;
+    // Names of the current second (NewReportFileName) instead of ones that
+    // wait for the next second.
+    bool ImmediateNames = false;
 };
 
 // "Upload all report": one session per row, in the order PLU, department,

@@ -69,10 +69,12 @@ std::filesystem::path NextReportFileName(const std::filesystem::path& name)
     return name.parent_path() / FileName(file.substr(0, at), next);
 }
 
-std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,
-                                         const ReportClock& clock)
+namespace {
+
+// The day directory of now, created (one level) when missing; empty with
+// error set when it cannot be.
+std::filesystem::path DayDirectory(const ProgramDirs& dirs, ReportClock::TimePoint now, std::string& error)
 {
-    auto now = clock.Now();
     const std::filesystem::path dayDir = dirs.DuFileDir / DayName(LocalTime(now));
     std::error_code ec;
     if (!std::filesystem::is_directory(dayDir, ec)) {
@@ -83,7 +85,24 @@ std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_vi
             return {};
         }
     }
+    return dayDir;
+}
+
+// Taken names a new name moves past: far more than programs on one home ever
+// write in one second.
+constexpr int kTakenNames = 60;
+
+} // namespace
+
+std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,
+                                         const ReportClock& clock)
+{
+    auto now = clock.Now();
+    const std::filesystem::path dayDir = DayDirectory(dirs, now, error);
+    if (dayDir.empty())
+        return {};
     const std::filesystem::path first = dayDir / FileName(prefix, LocalTime(now));
+    std::error_code ec;
     while (true) {
         clock.SleepUntil(NextWholeSecond(now));
         now = clock.Now();
@@ -91,6 +110,20 @@ std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_vi
         if (candidate != first && !std::filesystem::exists(candidate, ec))
             return candidate;
     }
+}
+
+std::filesystem::path NewReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,
+                                        const ReportClock& clock)
+{
+    const auto now = clock.Now();
+    const std::filesystem::path dayDir = DayDirectory(dirs, now, error);
+    if (dayDir.empty())
+        return {};
+    std::filesystem::path name = dayDir / FileName(prefix, LocalTime(now));
+    std::error_code ec;
+    for (int taken = 0; taken < kTakenNames && std::filesystem::exists(name, ec); ++taken)
+        name = NextReportFileName(name);
+    return name;
 }
 
 } // namespace plu

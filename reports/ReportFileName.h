@@ -25,6 +25,15 @@ inline constexpr const char* kCannotCreateReportDirText = "Cannot create report 
 std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,
                                          const ReportClock& clock = SystemReportClock());
 
+// The name of the current second at once, without the wait: for a run that
+// names several kinds in a row (their prefixes differ), where the wait would
+// cost a second a kind. A name already taken by an existing file moves on to
+// the next second's; the report is still written with WriteNewFileAtomically,
+// which moves on as well when another program takes the name meanwhile. The
+// day directory and the error as for MakeReportFileName.
+std::filesystem::path NewReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,
+                                        const ReportClock& clock = SystemReportClock());
+
 // The name of the next second after name's (same directory and prefix):
 // "upXRpt_240315_235959.hex" gives "upXRpt_240316_000000.hex". A name that does
 // not end in "_yymmdd_hhmmss.hex" gives an empty path.

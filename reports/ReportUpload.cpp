@@ -94,28 +94,30 @@ PluReportLayout PluReportLayoutFor(bool pluHasStock)
             (kReportPluCount + perRequest - 1) / perRequest};
 }
 
-bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint8_t>& stream,
-                  UploadFailure* failure)
+namespace {
+
+bool StartSession(ReportContext& ctx, LinkSession& session, UploadFailure& why)
 {
-    UploadFailure unused;
-    UploadFailure& why = failure ? *failure : unused;
-    why = {};
+    if (session.Start())
+        return true;
+    why.Connect = true;
+    if (session.PortOpened()) {
+        why.Text = Failed(ctx.App.UiTexts.Connect);
+    } else {
+        why.Text = "Error opening " + ctx.Comm.CommName + "!";
+        if (const std::string reason = OpenErrorReason(ctx.Comm.CommName, session.Failure()); !reason.empty())
+            why.Text += " " + ctx.Ui.FromSystemText(reason);
+    }
+    return false;
+}
+
+// The status block and the source's blocks, in an open session.
+bool FetchInSession(ReportContext& ctx, LinkSession& session, const LinkPayload& statusRequest, ReportSource source,
+                    std::vector<std::uint8_t>& stream, UploadFailure& why)
+{
     stream.clear();
     ctx.WorkStream.clear();
-    const Texts& texts = ctx.App.UiTexts;
-    LinkSession session(ctx.App, ctx.Comm, ctx.Ui);
-    if (!session.Start()) {
-        why.Connect = true;
-        if (session.PortOpened()) {
-            why.Text = Failed(texts.Connect);
-        } else {
-            why.Text = "Error opening " + ctx.Comm.CommName + "!";
-            if (const std::string reason = OpenErrorReason(ctx.Comm.CommName, session.Failure()); !reason.empty())
-                why.Text += " " + ctx.Ui.FromSystemText(reason);
-        }
-        return false;
-    }
-    if (!ReadEcrStatus(session, ctx.WorkStream, ctx.Status)) {
+    if (!ReadEcrStatus(session, ctx.WorkStream, ctx.Status, statusRequest)) {
         why.Text = Failed(kCheckEcrStatusText);
         return false;
     }
@@ -129,11 +131,69 @@ bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint
         why.Text = Failed(title);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint8_t>& stream,
+                  UploadFailure* failure)
+{
+    UploadFailure unused;
+    UploadFailure& why = failure ? *failure : unused;
+    why = {};
+    stream.clear();
+    ctx.WorkStream.clear();
+    LinkSession session(ctx.App, ctx.Comm, ctx.Ui);
+    if (!StartSession(ctx, session, why))
+        return false;
+    if (!FetchInSession(ctx, session, ctx.Comm.Answer(), source, stream, why))
+        return false;
     if (!session.Finish()) {
-        why.Text = Failed(texts.Disconnect);
+        why.Text = Failed(ctx.App.UiTexts.Disconnect);
         return false;
     }
     return true;
+}
+
+SharedReportSession::SharedReportSession(ReportContext& ctx) : m_ctx(ctx) {}
+
+SharedReportSession::~SharedReportSession() = default;
+
+bool SharedReportSession::Fetch(ReportSource source, std::vector<std::uint8_t>& stream, UploadFailure* failure)
+{
+    UploadFailure unused;
+    UploadFailure& why = failure ? *failure : unused;
+    why = {};
+    stream.clear();
+    if (m_connectFailed) {
+        why = m_connectFailure;
+        return false;
+    }
+    if (!m_session || !m_session->IsOpen()) {
+        m_session.reset();
+        m_session = std::make_unique<LinkSession>(m_ctx.App, m_ctx.Comm, m_ctx.Ui);
+        ++m_sessions;
+        m_ctx.WorkStream.clear();
+        if (!StartSession(m_ctx, *m_session, why)) {
+            m_connectFailed = true;
+            m_connectFailure = why;
+            return false;
+        }
+        m_statusRequest = m_ctx.Comm.Answer();
+    }
+    return FetchInSession(m_ctx, *m_session, m_statusRequest, source, stream, why);
+}
+
+bool SharedReportSession::Finish(std::string* error)
+{
+    if (!m_session || !m_session->IsOpen())
+        return true;
+    if (m_session->Finish())
+        return true;
+    if (error)
+        *error = Failed(m_ctx.App.UiTexts.Disconnect);
+    return false;
 }
 
 } // namespace plu

@@ -3,13 +3,17 @@
 // connect, read the status block, read the report's blocks, disconnect, close.
 #include "reports/ReportSource.h"
 
+#include "link/LinkRequests.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plu {
 
+class LinkSession;
 struct ReportContext;
 
 inline constexpr std::size_t kReportStatusSize = 256;
@@ -49,5 +53,39 @@ struct UploadFailure {
 };
 bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint8_t>& stream,
                   UploadFailure* failure = nullptr);
+
+// Several reports in one session, for a run that fetches kind after kind
+// (plumctl collect): the first Fetch opens the session (open, connect), every
+// Fetch reads the status block and the source's blocks as UploadReport does,
+// and Finish disconnects. A report whose block read fails ends the session as
+// it ends one of its own (no disconnect); the next Fetch opens a new one. A
+// failed connect is not tried again by later Fetches: they fail at once with
+// the same failure, since the register would not answer them either.
+// Left open when the object goes, the session is abandoned (the disconnects
+// with mode 1, the port closed).
+class SharedReportSession {
+public:
+    explicit SharedReportSession(ReportContext& ctx);
+    ~SharedReportSession();
+    SharedReportSession(const SharedReportSession&) = delete;
+    SharedReportSession& operator=(const SharedReportSession&) = delete;
+
+    bool Fetch(ReportSource source, std::vector<std::uint8_t>& stream, UploadFailure* failure = nullptr);
+    // The disconnect of a session still open; true when none was. On failure,
+    // error gets "Disconnect...Error!".
+    bool Finish(std::string* error = nullptr);
+    // Sessions opened so far.
+    int Sessions() const { return m_sessions; }
+
+private:
+    ReportContext& m_ctx;
+    std::unique_ptr<LinkSession> m_session;
+    // The status request of every read in a session carries the page the
+    // connect left, as the first does.
+    LinkPayload m_statusRequest{};
+    bool m_connectFailed = false;
+    UploadFailure m_connectFailure;
+    int m_sessions = 0;
+};
 
 } // namespace plu

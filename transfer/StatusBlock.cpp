@@ -7,6 +7,7 @@
 #include "shell/Texts.h"
 #include "transfer/PackedFields.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plu {
@@ -115,13 +116,22 @@ std::optional<TEcrStatus> ParseEcrStatus(std::span<const std::uint8_t> bytes)
 
 bool ReadEcrStatus(LinkSession& session, std::vector<std::uint8_t>& workStream, TEcrStatus& status)
 {
+    // The request carries what the last answer left in the buffer (the
+    // identification page, right after the connect), as it always has.
+    const LinkPayload request = session.Link().Answer();
+    return ReadEcrStatus(session, workStream, status, request);
+}
+
+bool ReadEcrStatus(LinkSession& session, std::vector<std::uint8_t>& workStream, TEcrStatus& status,
+                   std::span<const std::uint8_t> request)
+{
     TKodoIBusComm& comm = session.Link();
     UserInterface& ui = session.Ui();
     ui.SetStatus(false, Running(kCheckEcrStatusText));
     ui.SetTotal(0);
-    // The request carries what the last answer left in the buffer (the
-    // identification page, right after the connect), as it always has.
-    if (!comm.ReadBlock(kStatusRead, comm.Answer())) {
+    LinkPayload payload{};
+    std::copy_n(request.begin(), std::min(request.size(), payload.size()), payload.begin());
+    if (!comm.ReadBlock(kStatusRead, payload)) {
         session.Abort(Failed(kCheckEcrStatusText));
         return false;
     }

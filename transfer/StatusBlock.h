@@ -45,6 +45,12 @@ std::optional<TEcrStatus> ParseEcrStatus(std::span<const std::uint8_t> bytes);
 // times, the wait until the user has closed the progress dialog, the port
 // closed and DEBUG.LOG written), so a failed read never leaves the port held.
 bool ReadEcrStatus(LinkSession& session, std::vector<std::uint8_t>& workStream, TEcrStatus& status);
+// The same with the request's payload given (a link payload's bytes; fewer are
+// padded with zeros): a session that reads the status again later sends what
+// the first read sent (the identification page the connect left), not
+// whatever the last answer was.
+bool ReadEcrStatus(LinkSession& session, std::vector<std::uint8_t>& workStream, TEcrStatus& status,
+                   std::span<const std::uint8_t> request);
 
 // How transfers, the download preview and report uploads begin: the session's
 // Start (open, progress, connect) and the status read. False when the command

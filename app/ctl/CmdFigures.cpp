@@ -21,25 +21,6 @@ FiguresPdfWriter& PdfWriter()
     return writer;
 }
 
-// --since or --until: nullopt when absent; bad set (after the usage error) when not a day.
-std::optional<ReportDay> DayOption(Env& env, const char* name, bool& bad)
-{
-    std::string text;
-    if (!TakeOption(env.Args, name, text)) {
-        if (std::find(env.Args.begin(), env.Args.end(), name) != env.Args.end()) {
-            UsageError(std::string(name) + " needs a date as YYYY-MM-DD");
-            bad = true;
-        }
-        return std::nullopt;
-    }
-    auto day = ParseIsoDay(text);
-    if (!day) {
-        UsageError(std::string(name) + " takes a real date as YYYY-MM-DD, not '" + text + "'");
-        bad = true;
-    }
-    return day;
-}
-
 void PrintLines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
@@ -52,8 +33,8 @@ int RunFigures(Env& env)
     if (!TakeCsvOption(env, csvFile))
         return kExitUsage;
     bool bad = false;
-    const auto since = DayOption(env, "--since", bad);
-    const auto until = DayOption(env, "--until", bad);
+    const auto since = TakeDayOption(env.Args, "--since", bad);
+    const auto until = TakeDayOption(env.Args, "--until", bad);
     if (bad)
         return kExitUsage;
     if (since && until && *since > *until)

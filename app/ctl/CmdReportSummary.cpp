@@ -20,19 +20,6 @@ bool IsItemKind(ReportKind kind)
     return kind == ReportKind::XPluRpt || kind == ReportKind::DepRpt || kind == ReportKind::RecyRpt;
 }
 
-std::optional<ReportDay> DayOption(Env& env, const char* name, bool& bad)
-{
-    std::string text;
-    if (!TakeOption(env.Args, name, text))
-        return std::nullopt;
-    auto day = ParseIsoDay(text);
-    if (!day) {
-        UsageError(std::string(name) + " takes a date as YYYY-MM-DD, not '" + text + "'");
-        bad = true;
-    }
-    return day;
-}
-
 std::string DayText(const ReportDay& day)
 {
     char text[16];
@@ -58,8 +45,8 @@ int RunSummary(Env& env)
     if (!TakeCsvOption(env, csvFile))
         return kExitUsage;
     bool bad = false;
-    const auto since = DayOption(env, "--since", bad);
-    const auto until = DayOption(env, "--until", bad);
+    const auto since = TakeDayOption(env.Args, "--since", bad);
+    const auto until = TakeDayOption(env.Args, "--until", bad);
     if (bad)
         return kExitUsage;
     if (until && !since)

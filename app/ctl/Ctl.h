@@ -5,11 +5,13 @@
 // the terminal's UTF-8); paths and the user's arguments are printed as they are.
 #include "app/ctl/ConsoleUserInterface.h"
 #include "link/KodoIBusComm.h"
+#include "reports/ReportDay.h"
 #include "shell/AppContext.h"
 #include "shell/CsvWriter.h"
 #include "transfer/RegisterState.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,9 @@ std::size_t CommandRank(std::string_view name);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
 bool ParseIntArg(const std::string& text, long long low, long long high, long long& value);
+// "--since DAY" or "--until DAY" (YYYY-MM-DD): nullopt when absent; bad set,
+// after the usage error, when the date is missing or no real day.
+std::optional<ReportDay> TakeDayOption(std::vector<std::string>& args, const char* name, bool& bad);
 
 } // namespace plu::ctl
 

@@ -161,6 +161,24 @@ bool ParseIntArg(const std::string& text, long long low, long long high, long lo
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low && value <= high;
 }
 
+std::optional<ReportDay> TakeDayOption(std::vector<std::string>& args, const char* name, bool& bad)
+{
+    std::string text;
+    if (!TakeOption(args, name, text)) {
+        if (std::find(args.begin(), args.end(), name) != args.end()) {
+            UsageError(std::string(name) + " needs a date as YYYY-MM-DD");
+            bad = true;
+        }
+        return std::nullopt;
+    }
+    auto day = ParseIsoDay(text);
+    if (!day) {
+        UsageError(std::string(name) + " takes a real date as YYYY-MM-DD, not '" + text + "'");
+        bad = true;
+    }
+    return day;
+}
+
 } // namespace plu::ctl
 
 int main(int argc, char** argv)

@@ -414,6 +414,9 @@ for args in "summary xrpt" "summary xrpt --since 2024-02-30" "summary xrpt --unt
   "$ctl" --home "$h" report $args >/dev/null 2>&1; rc=$?
   check "'report $args' is bad usage" $((rc != 2))
 done
+"$ctl" --home "$h" report summary xrpt --since >/dev/null 2>"$work/err"; rc=$?
+check "a --since without its date is named as such" \
+  "$([ $rc -eq 2 ] && grep -q -- '--since needs a date as YYYY-MM-DD' "$work/err"; echo $?)"
 
 # --- report show and print: the daily, cashier and cash pages of what was uploaded
 out=$("$ctl" --home "$h" report show xrpt 2 2>"$work/err"); rc=$?

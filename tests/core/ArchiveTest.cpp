@@ -338,6 +338,52 @@ TEST_F(Collect, ArchivesNewReportsOnceAndRecordsThem)
     EXPECT_EQ(check.Problems, std::vector<std::string>{lines.back()}) << "only the gap";
 }
 
+// How often the register was asked to open and to end a session.
+std::pair<int, int> Sessions(const std::vector<sim::ReceivedMessage>& received)
+{
+    int connects = 0;
+    int disconnects = 0;
+    for (const auto& m : received) {
+        const LinkRequest request{m.Message[0], static_cast<std::uint16_t>(m.Message[1] | (m.Message[2] << 8))};
+        connects += request == kConnectMessage;
+        disconnects += request == kDisconnectMessage;
+    }
+    return {connects, disconnects};
+}
+
+TEST_F(Collect, OneSessionForEveryKindAndNoWaitForNames)
+{
+    // A clean run: one connect, one disconnect, no name waits a second.
+    simulator.ClearReceived();
+    EXPECT_EQ(Run().size(), 6u);
+    EXPECT_EQ(Sessions(simulator.Received()), std::make_pair(1, 1));
+    EXPECT_TRUE(names.Waits.empty());
+    // Another run in the same second: the daily names are taken and move on.
+    EXPECT_EQ(Run({ReportKind::XRpt}), std::vector<std::string>{"XRPT archived 2"});
+    const auto& daily = lists->List(ReportKind::XRpt).Entries();
+    ASSERT_EQ(daily.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(daily[0].RecvFile).filename(), "upXRpt_240315_183000.hex");
+    EXPECT_EQ(std::filesystem::path(daily[1].RecvFile).filename(), "upXRpt_240315_183001.hex");
+
+    // A kind whose block read fails ends its session; the next kind opens another.
+    simulator.SetHandler(kDeptFetch, [](sim::RegisterState&, const LinkMessage&) { return sim::Reply::Nak(); });
+    simulator.ClearReceived();
+    auto lines = Run({ReportKind::DepRpt, ReportKind::RecyRpt});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("DEPRPT failed: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "RECYRPT unchanged 1");
+    EXPECT_EQ(Sessions(simulator.Received()), std::make_pair(2, 1));
+    EXPECT_EQ(ReadCollectState(context.Dirs)->Result, "failed");
+
+    // A disconnect the register does not take: what came in stays archived,
+    // and the run says the session did not end.
+    simulator.SetHandler(kDisconnectMessage, [](sim::RegisterState&, const LinkMessage&) { return sim::Reply::Nak(); });
+    lines = Run({ReportKind::XRpt});
+    EXPECT_EQ(lines, (std::vector<std::string>{"XRPT archived 3", "session: Disconnect...Error!"}));
+    EXPECT_EQ(ReadCollectState(context.Dirs)->Result, "failed");
+    EXPECT_TRUE(CheckArchive(context.Dirs).Problems.empty());
+}
+
 TEST_F(Collect, ARegisterBusyInAnotherProgramIsSaidSo)
 {
     test::TestUserInterface otherUi;
