@@ -16,7 +16,7 @@ bool IsCount(const std::string& text)
 std::string PartText(std::string_view part, const Texts& texts)
 {
     const Texts& builtIn = BuiltInTexts();
-    for (auto word : {&Texts::sCollectBackupFailed, &Texts::sRegisterBusy})
+    for (auto word : {&Texts::sCollectBackupFailed, &Texts::sCollectSessionNotEnded, &Texts::sRegisterBusy})
         if (part == builtIn.*word)
             return texts.*word;
     for (auto count : {&Texts::sCollectArchived, &Texts::sCollectUnchanged, &Texts::sCollectKindsFailed}) {

@@ -166,6 +166,7 @@ std::vector<TextEntry> BuildTable()
     AddString(table, "sCollectUnchanged", &Texts::sCollectUnchanged);
     AddString(table, "sCollectKindsFailed", &Texts::sCollectKindsFailed);
     AddString(table, "sCollectBackupFailed", &Texts::sCollectBackupFailed);
+    AddString(table, "sCollectSessionNotEnded", &Texts::sCollectSessionNotEnded);
     AddString(table, "sRegisterBusy", &Texts::sRegisterBusy);
     AddString(table, "sGapReports", &Texts::sGapReports);
     AddString(table, "sGapReport", &Texts::sGapReport);

@@ -181,6 +181,7 @@ struct Texts {
     std::string sCollectUnchanged = "%1 unchanged";
     std::string sCollectKindsFailed = "%1 failed";
     std::string sCollectBackupFailed = "backup failed";
+    std::string sCollectSessionNotEnded = "the session did not end";
     std::string sRegisterBusy = "the register is busy in another program";
     // Gaps in the daily reports' numbers: the first and last report missing,
     // the dates between; a number that went back, its date, the one before, its date.

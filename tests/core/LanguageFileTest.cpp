@@ -54,8 +54,8 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          // find bar, undo, recent sets and messages, 1 of printing,
                                                          // 7 of the report lists, 1 of the link's cable,
                                                          // 16 of the item check, 16 of the download's preview,
-                                                         // 4 of damage, 10 of collection
-                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 16 + 16 + 4 + 10},
+                                                         // 4 of damage, 11 of collection
+                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 16 + 16 + 4 + 11},
                                                          {"Figures", 49 + 5},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
@@ -257,7 +257,7 @@ std::vector<BuiltLine> BuiltLines()
     };
     auto summary = [](const Texts& texts) {
         return Joined({CollectSummaryText("4 archived, 2 unchanged, 1 failed, XRPT gap: report 42 missing between "
-                                          "2026-11-02 and 2026-11-04, backup failed",
+                                          "2026-11-02 and 2026-11-04, the session did not end, backup failed",
                                           texts),
                        CollectSummaryText(kRegisterBusyText, texts),
                        // Parts it does not know stay as they are.
@@ -328,11 +328,11 @@ std::vector<BuiltLine> BuiltLines()
          "XRPT springt zur\xFC" "ck: Bericht 12 am 2026-11-07 nach Bericht 45 am 2026-11-06\n"},
         {"the collection's summary", summary,
          "4 archived, 2 unchanged, 1 failed, XRPT gap: report 42 missing between 2026-11-02 and 2026-11-04, "
-         "backup failed\n"
+         "the session did not end, backup failed\n"
          "the register is busy in another program\n"
          "x archived, 0 unchanged , manifest: %1, , %1 failed\n",
          "4 archiviert, 2 unver\xE4" "ndert, 1 fehlgeschlagen, XRPT-L\xFC" "cke: Bericht 42 fehlt zwischen 2026-11-02 und "
-         "2026-11-04, Sicherung fehlgeschlagen\n"
+         "2026-11-04, die Sitzung endete nicht ordnungsgem\xE4" "\xDF, Sicherung fehlgeschlagen\n"
          "die Kasse wird von einem anderen Programm benutzt\n"
          "x archived, 0 unchanged , manifest: %1, , %1 failed\n"},
     };
