@@ -3,6 +3,7 @@
 #include "reports/ReportDay.h"
 #include "reports/ReportFileBytes.h"
 #include "reports/ReportList.h"
+#include "shell/TextSubstitution.h"
 #include "transfer/StatusBlock.h"
 
 #include <algorithm>
@@ -70,22 +71,20 @@ std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
     return numbers;
 }
 
-std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports)
+std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports, const Texts& texts)
 {
     std::vector<std::string> lines;
     for (std::size_t i = 1; i < reports.size(); ++i) {
         const DailyNumber& before = reports[i - 1];
         const DailyNumber& after = reports[i];
         if (after.Number > before.Number + 1) {
-            const std::int64_t first = before.Number + 1;
-            const std::int64_t last = after.Number - 1;
-            lines.push_back("XRPT gap: " +
-                            (first == last ? "report " + std::to_string(first)
-                                           : "reports " + std::to_string(first) + " to " + std::to_string(last)) +
-                            " missing between " + before.Date + " and " + after.Date);
+            const std::string first = std::to_string(before.Number + 1);
+            const std::string last = std::to_string(after.Number - 1);
+            lines.push_back(first == last ? SubstituteNumbered(texts.sGapReport, {first, before.Date, after.Date})
+                                          : SubstituteNumbered(texts.sGapReports, {first, last, before.Date, after.Date}));
         } else if (after.Number < before.Number) {
-            lines.push_back("XRPT goes back: report " + std::to_string(after.Number) + " on " + after.Date +
-                            " after report " + std::to_string(before.Number) + " on " + before.Date);
+            lines.push_back(SubstituteNumbered(texts.sGapGoesBack, {std::to_string(after.Number), after.Date,
+                                                                    std::to_string(before.Number), before.Date}));
         }
     }
     return lines;

@@ -8,6 +8,7 @@
 // that was reset, or an old archive restored over a newer one).
 #include "reports/ReportKind.h"
 #include "shell/ProgramDir.h"
+#include "shell/Texts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,7 @@ std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error)
 // "XRPT gap: reports 41 to 43 missing between 2026-11-02 and 2026-11-06",
 // "XRPT gap: report 42 missing between 2026-11-02 and 2026-11-04",
 // "XRPT goes back: report 12 on 2026-11-06 after report 41 on 2026-11-05".
-std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports);
+// In the words of texts; the collection's summary keeps the built-in ones.
+std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports, const Texts& texts = BuiltInTexts());
 
 } // namespace plu

@@ -318,7 +318,7 @@ void TFiguresForm::Refresh()
     request.Compare = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_archive = ReadFiguresArchive(m_context.Dirs.DataDir, ArchiveRequestFor(request));
-    m_view = MakeFigures(m_archive, request);
+    m_view = MakeFigures(m_archive, request, m_context.UiTexts);
     ShowFigures();
     QApplication::restoreOverrideCursor();
 }
