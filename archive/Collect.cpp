@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveManifest.h"
 #include "archive/Backup.h"
+#include "archive/CollectSummary.h"
 #include "reports/DailyGaps.h"
 #include "link/KodoIBusComm.h"
 #include "reports/ReportContext.h"
@@ -10,6 +11,7 @@
 #include "shell/AppContext.h"
 #include "shell/AtomicFile.h"
 #include "shell/IniFile.h"
+#include "shell/TextSubstitution.h"
 #include "transfer/StatusBlock.h"
 
 #include <ctime>
@@ -215,15 +217,14 @@ std::optional<CollectState> ReadCollectState(const ProgramDirs& dirs)
     return CollectState{*time, file.ReadString("Collect", "Result", ""), file.ReadString("Collect", "Summary", "")};
 }
 
-std::string CollectStatusText(const ProgramDirs& dirs)
+std::string CollectStatusText(const ProgramDirs& dirs, const Texts& texts)
 {
     const auto state = ReadCollectState(dirs);
     if (!state)
         return {};
     const std::string when = state->Time.substr(0, 16); // to the minute
-    if (state->Result == "ok")
-        return "Last collection " + when + ": " + state->Summary;
-    return "Last collection " + when + " failed: " + state->Summary;
+    return SubstituteNumbered(state->Result == "ok" ? texts.sCollectDone : texts.sCollectFailed,
+                              {when, CollectSummaryText(state->Summary, texts)});
 }
 
 } // namespace plu

@@ -11,6 +11,7 @@
 // window shows.
 #include "reports/ReportCommands.h"
 #include "reports/ReportKind.h"
+#include "shell/Texts.h"
 
 #include <chrono>
 #include <filesystem>
@@ -57,7 +58,7 @@ bool WriteCollectState(const ProgramDirs& dirs, const CollectState& state, std::
 std::optional<CollectState> ReadCollectState(const ProgramDirs& dirs);
 // The window's status bar: "Last collection 2026-12-13 22:00: 4 archived,
 // 2 unchanged" or "Last collection 2026-12-13 22:00 failed: ..."; empty when
-// there was none.
-std::string CollectStatusText(const ProgramDirs& dirs);
+// there was none. In the words of texts (archive/CollectSummary.h).
+std::string CollectStatusText(const ProgramDirs& dirs, const Texts& texts = BuiltInTexts());
 
 } // namespace plu

@@ -34,7 +34,7 @@ void MarkGaps(const FiguresArchive& archive, FiguresView& view)
 
 } // namespace
 
-FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request)
+FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request, const Texts& texts)
 {
     FiguresView view;
     view.Request = request;
@@ -45,8 +45,9 @@ FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& req
         view.Comparison = CompareFigures(archive.Daily, view.Periods);
     view.Problems = archive.ListErrors;
     for (const LeftOutReport& report : archive.LeftOut)
-        view.Problems.push_back(LeftOutText(report));
-    view.Problems.insert(view.Problems.end(), archive.Warnings.begin(), archive.Warnings.end());
+        view.Problems.push_back(LeftOutText(report, texts));
+    for (const DamagedReport& report : archive.Damaged)
+        view.Problems.push_back(DamageWarning(report.File, report.Damage, texts));
     MarkGaps(archive, view);
     return view;
 }

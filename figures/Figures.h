@@ -43,7 +43,9 @@ struct FiguresView {
 // compared periods), and its item reports when asked for.
 ArchiveRequest ArchiveRequestFor(const FiguresRequest& request);
 
-FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request);
+// The problems in the words of texts (the window's; plumctl and the API keep the built-in ones).
+FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request,
+                        const Texts& texts = BuiltInTexts());
 
 // The months of the range, each as a table by day of its days within the
 // range: the pages of the month report.

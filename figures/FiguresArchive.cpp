@@ -5,6 +5,7 @@
 #include "reports/ReportFileBytes.h"
 #include "reports/ReportList.h"
 #include "reports/ReportSummary.h"
+#include "shell/TextSubstitution.h"
 
 #include <system_error>
 
@@ -33,9 +34,10 @@ public:
     }
 
 private:
-    void LeaveOut(const SelectedReport& report, SkipReason reason, std::string why)
+    void LeaveOut(const SelectedReport& report, SkipReason reason, std::string why,
+                  std::optional<std::size_t> badField = std::nullopt, bool noDate = false)
     {
-        m_archive.LeftOut.push_back({m_kind, {report.Id, report.File, reason, std::move(why)}});
+        m_archive.LeftOut.push_back({m_kind, {report.Id, report.File, reason, std::move(why)}, badField, noDate});
     }
 
     void Visit(const SelectedReport& report)
@@ -52,10 +54,11 @@ private:
         TEcrStatus status;
         std::size_t badOffset = 0;
         if (!DecodeReportStatus(m_image, status, badOffset))
-            return LeaveOut(report, SkipReason::NoDecode, NotDecimalFieldText(badOffset, report.File));
+            return LeaveOut(report, SkipReason::NoDecode, NotDecimalFieldText(badOffset, report.File), badOffset);
         const auto day = ParseReportDate(status.DateText);
         if (!day)
-            return LeaveOut(report, SkipReason::NoDecode, report.File.string() + ": " + kNoReportDateText);
+            return LeaveOut(report, SkipReason::NoDecode, report.File.string() + ": " + kNoReportDateText,
+                            std::nullopt, true);
         if (m_range && !m_range->Holds(*day))
             return;
         std::string why;
@@ -77,9 +80,10 @@ private:
         const ReportDamage& damage = decoded->Head.Damage;
         // An item whose figures do not decode would count figures the register never sent.
         if (damage.BadField)
-            return LeaveOut(report, SkipReason::NoDecode, NotDecimalFieldText(*damage.BadField, report.File));
+            return LeaveOut(report, SkipReason::NoDecode, NotDecimalFieldText(*damage.BadField, report.File),
+                            damage.BadField);
         if (damage.Any())
-            m_archive.Warnings.push_back(DamageWarning(report.File, damage));
+            m_archive.Damaged.push_back({report.File, damage});
         rows.push_back(std::move(*decoded));
     }
 
@@ -92,10 +96,21 @@ private:
 
 } // namespace
 
-std::string LeftOutText(const LeftOutReport& report)
+std::string LeftOutText(const LeftOutReport& report, const Texts& texts)
 {
-    return "Report " + std::to_string(report.Report.Id) + " of the " + InfoOf(report.Kind).Name + " list left out: " +
-           SkipText(report.Report) + ".";
+    const SkippedReport& skipped = report.Report;
+    std::string why;
+    if (skipped.Reason == SkipReason::Missing)
+        why = texts.sFigFileMissing;
+    else if (skipped.Reason == SkipReason::Empty)
+        why = texts.sFigFileEmpty;
+    else if (report.BadField)
+        why = SubstituteNumbered(texts.sFigNotDecimal, {std::to_string(*report.BadField), skipped.File.string()});
+    else if (report.NoDate)
+        why = SubstituteNumbered(texts.sFigNoDate, {skipped.File.string()});
+    else
+        why = SkipText(skipped); // the system's reason
+    return SubstituteNumbered(texts.sFigReportLeftOut, {std::to_string(skipped.Id), InfoOf(report.Kind).Name, why});
 }
 
 FiguresArchive ReadFiguresArchive(const std::filesystem::path& dataDir, const ArchiveRequest& request)

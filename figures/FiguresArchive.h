@@ -13,7 +13,9 @@
 #include "figures/Calendar.h"
 #include "reports/DailyGaps.h"
 #include "reports/ReportAccumulator.h"
+#include "reports/ReportDamage.h"
 #include "reports/ReportKind.h"
+#include "shell/Texts.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,9 +38,20 @@ struct ArchiveRequest {
 struct LeftOutReport {
     ReportKind Kind = ReportKind::XRpt;
     SkippedReport Report;
+    // What Report.Why says of a report that does not decode, for the words of
+    // another language: the byte of its field that does not decode, or that
+    // its status block holds no date.
+    std::optional<std::size_t> BadField;
+    bool NoDate = false;
 };
-// "Report 17 of the XRPT list left out: its file is missing."
-std::string LeftOutText(const LeftOutReport& report);
+// "Report 17 of the XRPT list left out: its file is missing.", in the words of texts.
+std::string LeftOutText(const LeftOutReport& report, const Texts& texts = BuiltInTexts());
+
+// A report that went in damaged.
+struct DamagedReport {
+    std::filesystem::path File;
+    ReportDamage Damage;
+};
 
 struct FiguresArchive {
     // In list order.
@@ -47,8 +60,8 @@ struct FiguresArchive {
     std::vector<DepartmentReportRows> Departments;
     std::vector<RecyclingReportRows> Recycling;
     std::vector<LeftOutReport> LeftOut;
-    // One DamageWarning line per report that went in damaged.
-    std::vector<std::string> Warnings;
+    // Every report that went in damaged (a DamageWarning line each).
+    std::vector<DamagedReport> Damaged;
     // A list file that cannot be read: "<list file>: <reason>"; its reports are missing.
     std::vector<std::string> ListErrors;
     // The number and date of the archived readings of the daily totals (daily,

@@ -1,5 +1,7 @@
 #include "items/BarcodeCheck.h"
 
+#include "shell/TextSubstitution.h"
+
 #include <algorithm>
 
 namespace plu {
@@ -27,10 +29,10 @@ std::optional<CheckDigitError> WrongCheckDigit(std::string_view barcode)
     return CheckDigitError{symbology, found, expected};
 }
 
-std::string CheckDigitHint(const CheckDigitError& error)
+std::string CheckDigitHint(const CheckDigitError& error, const Texts& texts)
 {
-    return std::string(error.Symbology) + " check digit should be " + std::to_string(error.Expected) + ", not " +
-           std::to_string(error.Found) + " (in-store codes need none).";
+    return SubstituteNumbered(texts.sCheckDigitHint,
+                              {error.Symbology, std::to_string(error.Expected), std::to_string(error.Found)});
 }
 
 } // namespace plu

@@ -5,6 +5,8 @@
 //
 // A wrong check digit is only ever pointed out, never refused: in-store codes
 // (weighed goods, own numbering) need not carry one.
+#include "shell/Texts.h"
+
 #include "items/ItemColumns.h"
 
 #include <optional>
@@ -33,7 +35,7 @@ int ExpectedCheckDigit(std::string_view body);
 // text (shorter, longer, not all digits) is not checked and gives nullopt.
 std::optional<CheckDigitError> WrongCheckDigit(std::string_view barcode);
 
-// "EAN-13 check digit should be 5, not 2 (in-store codes need none)."
-std::string CheckDigitHint(const CheckDigitError& error);
+// "EAN-13 check digit should be 5, not 2 (in-store codes need none).", in the words of texts.
+std::string CheckDigitHint(const CheckDigitError& error, const Texts& texts = BuiltInTexts());
 
 } // namespace plu

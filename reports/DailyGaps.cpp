@@ -3,6 +3,7 @@
 #include "reports/ReportDay.h"
 #include "reports/ReportFileBytes.h"
 #include "reports/ReportList.h"
+#include "shell/TextSubstitution.h"
 #include "transfer/StatusBlock.h"
 
 #include <algorithm>
@@ -127,26 +128,24 @@ std::vector<DailyGap> FindDailyGaps(const std::vector<DailyNumber>& reports)
     return gaps;
 }
 
-std::string DailyGapLine(const DailyGap& gap)
+std::string DailyGapLine(const DailyGap& gap, const Texts& texts)
 {
     const DailyNumber& before = gap.Before;
     const DailyNumber& after = gap.After;
     if (gap.GoesBack())
-        return "XRPT goes back: report " + std::to_string(after.Number) + " on " + after.Date + " after report " +
-               std::to_string(before.Number) + " on " + before.Date;
-    const std::int64_t first = before.Number + 1;
-    const std::int64_t last = after.Number - 1;
-    return "XRPT gap: " +
-           (first == last ? "report " + std::to_string(first)
-                          : "reports " + std::to_string(first) + " to " + std::to_string(last)) +
-           " missing between " + before.Date + " and " + after.Date;
+        return SubstituteNumbered(texts.sGapGoesBack, {std::to_string(after.Number), after.Date,
+                                                        std::to_string(before.Number), before.Date});
+    const std::string first = std::to_string(before.Number + 1);
+    const std::string last = std::to_string(after.Number - 1);
+    return first == last ? SubstituteNumbered(texts.sGapReport, {first, before.Date, after.Date})
+                         : SubstituteNumbered(texts.sGapReports, {first, last, before.Date, after.Date});
 }
 
-std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports)
+std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports, const Texts& texts)
 {
     std::vector<std::string> lines;
     for (const DailyGap& gap : FindDailyGaps(reports))
-        lines.push_back(DailyGapLine(gap));
+        lines.push_back(DailyGapLine(gap, texts));
     return lines;
 }
 

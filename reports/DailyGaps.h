@@ -9,6 +9,7 @@
 #include "reports/ReportDay.h"
 #include "reports/ReportKind.h"
 #include "shell/ProgramDir.h"
+#include "shell/Texts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,8 +54,10 @@ std::vector<DailyGap> FindDailyGaps(const std::vector<DailyNumber>& reports);
 // "XRPT gap: reports 41 to 43 missing between 2026-11-02 and 2026-11-06",
 // "XRPT gap: report 42 missing between 2026-11-02 and 2026-11-04",
 // "XRPT goes back: report 12 on 2026-11-06 after report 41 on 2026-11-05".
-std::string DailyGapLine(const DailyGap& gap);
+// In the words of texts; plumctl, the API and the collection's summary keep
+// the built-in ones.
+std::string DailyGapLine(const DailyGap& gap, const Texts& texts = BuiltInTexts());
 // One line per gap or step back, in order.
-std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports);
+std::vector<std::string> DailyGapLines(const std::vector<DailyNumber>& reports, const Texts& texts = BuiltInTexts());
 
 } // namespace plu

@@ -5,6 +5,7 @@
 #include "reports/ReportFileBytes.h"
 #include "reports/ReportImage.h"
 #include "reports/ReportUpload.h"
+#include "shell/TextSubstitution.h"
 #include "transfer/DepartmentRecord.h"
 #include "transfer/PluRecord.h"
 #include "transfer/RecyclingRecord.h"
@@ -132,18 +133,18 @@ ReportDamage InspectReport(ReportKind kind, std::span<const std::uint8_t> image)
     return damage;
 }
 
-std::string DamageWarning(const std::filesystem::path& file, const ReportDamage& damage)
+std::string DamageWarning(const std::filesystem::path& file, const ReportDamage& damage, const Texts& texts)
 {
     if (!damage.Any())
         return {};
-    std::string text = "Warning: " + file.string();
+    std::string text = texts.sWarning + " " + file.string();
     if (damage.Short())
-        text += " is shorter than its kind's layout (" + std::to_string(damage.Length) + " of " +
-                std::to_string(damage.Expected) + " bytes; the missing bytes read as zeros)";
+        text += " " + SubstituteNumbered(texts.sDamageShort,
+                                         {std::to_string(damage.Length), std::to_string(damage.Expected)});
     if (damage.Short() && damage.BadField)
-        text += " and";
+        text += " " + texts.sDamageAnd;
     if (damage.BadField)
-        text += " has a field that does not decode (byte " + std::to_string(*damage.BadField) + ")";
+        text += " " + SubstituteNumbered(texts.sDamageBadField, {std::to_string(*damage.BadField)});
     return text;
 }
 

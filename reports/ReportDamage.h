@@ -10,6 +10,7 @@
 // department record the file holds (a price may be the negative marker
 // FF 00 00 00); the price and the two counts of every recycling entry.
 #include "reports/ReportKind.h"
+#include "shell/Texts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,9 @@ std::size_t ExpectedReportSize(ReportKind kind, std::span<const std::uint8_t> st
 // The warning line: "Warning: <path> is shorter than its kind's layout (300 of
 // 512 bytes; the missing bytes read as zeros)", "Warning: <path> has a field
 // that does not decode (byte 437)", or both joined by " and ". Empty when
-// nothing is wrong.
-std::string DamageWarning(const std::filesystem::path& file, const ReportDamage& damage);
+// nothing is wrong. In the words of texts (the window's; plumctl keeps the built-in ones).
+std::string DamageWarning(const std::filesystem::path& file, const ReportDamage& damage,
+                          const Texts& texts = BuiltInTexts());
 
 // Reads the report file of the kind (never blocking: a FIFO or a device is
 // refused) and gives the warning the list shows for it: the damage warning,

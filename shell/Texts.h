@@ -111,6 +111,83 @@ struct Texts {
     std::string sMoneyNegative = "%1 %2 %3 %4 is sent as the register's negative marker";
     // The download's refusal, before one line per value.
     std::string sUnsendableValues = "Nothing was sent: these values cannot be sent to the register as they stand.";
+    // After the first 20 lines: %1 how many more.
+    std::string sAndMore = "... and %1 more";
+
+    // Section "String": the other lines of the item set's check (File > Check...)
+    // and the download's value check, after "<item> <number>: ". The fields:
+    std::string sDepartmentField = "department";
+    std::string sBarcodeField = "barcode";
+    std::string sFlagField = "flag";
+    std::string sStockField = "stock";
+    std::string sLimitationField = "limitation";
+    std::string sRecyPluField = "PLU #";
+    // %1 the field, %2 the cell.
+    std::string sNotNumberRefused = "%1 '%2' is not a number; the download refuses it";
+    // %1 the cell, %2 the largest stock.
+    std::string sStockMisfit = "stock %1 does not fit the register's stock field (-%2..%2)";
+    // %1 the barcode, %2 its number of digits, or %2 the check digit found and %3 the one expected.
+    std::string sBarcodeNegative = "barcode %1 is negative; the register would get 0";
+    std::string sBarcodeDigits = "barcode %1 has %2 digits; the register keeps 13";
+    std::string sBarcodeCheckDigit = "barcode %1 has check digit %2, expected %3";
+    // %1 the tax cell.
+    std::string sTaxOutside = "tax %1 is outside 1..9";
+    // The tip of a barcode cell: %1 the kind of code (EAN-13), %2 the check digit expected, %3 the one found.
+    std::string sCheckDigitHint = "%1 check digit should be %2, not %3 (in-store codes need none).";
+    // The check window's line above the list; %1 the number of problems.
+    std::string sNoProblems = "No problems found.";
+    std::string sProblemsFound = "%1 problem(s) found. Nothing is refused: a wrong check digit may be an in-store code.";
+
+    // Section "String": the download's preview (File > Download..., Preview).
+    // %1 why it would stop (a message, a value's line).
+    std::string sPreviewStop = "The download would stop here: %1";
+    // %1 the PLU range, %2 the blocks, %3 PLUs per block.
+    std::string sPreviewStock = "The register's PLUs carry stock: the download writes every PLU of %1 (%2 blocks of %3).";
+    // One line per change: %1 the item, %2 its number, %3 the field, %4 the
+    // register's value, %5 the table's.
+    std::string sPreviewChange = "%1 %2 %3: %4 -> %5";
+    std::string sNameField = "name";
+    std::string sTaxField = "tax";
+    std::string sTaxNone = "none";
+    // %1 the PLU range.
+    std::string sPreviewNoPlu = "Nothing would be written: no PLU differs from the register's in %1.";
+    std::string sPreviewNoDepartment = "Nothing would be written: no department differs from the register's.";
+    // %1 how many PLUs, %2 the range, %3 how many blocks; %1 how many departments.
+    std::string sPreviewPlus = "%1 of %2 would be written (%3).";
+    std::string sPreviewDepartments = "%1 would be written.";
+    // The counts of those lines; %1 the number.
+    std::string sOnePlu = "%1 PLU";
+    std::string sManyPlus = "%1 PLUs";
+    std::string sOneBlock = "%1 block";
+    std::string sManyBlocks = "%1 blocks";
+    std::string sOneDepartment = "%1 department";
+    std::string sManyDepartments = "%1 departments";
+
+    // Section "String": a report that went in damaged (the figures, the report
+    // lists): "Warning: <path> is shorter ... and has a field ...".
+    std::string sWarning = "Warning:";
+    // %1 the bytes the file has, %2 the bytes of its layout.
+    std::string sDamageShort = "is shorter than its kind's layout (%1 of %2 bytes; the missing bytes read as zeros)";
+    std::string sDamageAnd = "and";
+    // %1 the byte.
+    std::string sDamageBadField = "has a field that does not decode (byte %1)";
+
+    // Section "String": the last collection in the main window's status bar.
+    // %1 the time (to the minute), %2 what it did.
+    std::string sCollectDone = "Last collection %1: %2";
+    std::string sCollectFailed = "Last collection %1 failed: %2";
+    // What it did, joined by ", "; %1 a count.
+    std::string sCollectArchived = "%1 archived";
+    std::string sCollectUnchanged = "%1 unchanged";
+    std::string sCollectKindsFailed = "%1 failed";
+    std::string sCollectBackupFailed = "backup failed";
+    std::string sCollectSessionNotEnded = "the session did not end";
+    std::string sRegisterBusy = "the register is busy in another program";
+    // Gaps in the daily reports' numbers: the first and last report missing,
+    // the dates between; a number that went back, its date, the one before, its date.
+    std::string sGapReports = "XRPT gap: reports %1 to %2 missing between %3 and %4";
+    std::string sGapReport = "XRPT gap: report %1 missing between %2 and %3";
+    std::string sGapGoesBack = "XRPT goes back: report %1 on %2 after report %3 on %4";
     // Section "String": the find bar of the item grids.
     std::string sFind = "Find:";
     std::string sFindHint = "Number, name or barcode";
@@ -235,6 +312,14 @@ struct Texts {
     std::string sFigNoReports = "No daily report is dated in this range.";
     std::string sFigNoItems = "No item report is dated in this range.";
     std::string sFigLeftOut = "Left out:";
+    // A report left out of the figures: %1 its number, %2 its list, %3 why.
+    std::string sFigReportLeftOut = "Report %1 of the %2 list left out: %3.";
+    std::string sFigFileMissing = "its file is missing";
+    std::string sFigFileEmpty = "its file is empty";
+    // %1 the byte, %2 the file.
+    std::string sFigNotDecimal = "not a decimal field at byte %1 of %2";
+    // %1 the file.
+    std::string sFigNoDate = "%1: its status block holds no date";
     std::string sFigMonthReport = "Month report";
     std::string sFigGaps = "Gaps in the report numbers:";
     std::string sFigNumberGap = "Reports missing before";
@@ -360,7 +445,6 @@ inline constexpr const char* kCsvNothingImportedText = "Nothing was imported; th
 inline constexpr const char* kCsvImportedText = "records imported. Save the item file to keep them.";
 inline constexpr const char* kCsvRenumberedText =
     "The item file keeps no numbers: after saving, an item that follows one without a name moves up when the file is read again.";
-inline constexpr const char* kNoProblemsText = "No problems found.";
 
 // Select dates in a report frame, and File > Export... of the report on show.
 inline constexpr const char* kNoReportDatedText = "No report of the list is dated in that range.";
@@ -368,11 +452,5 @@ inline constexpr const char* kNoReportDatedText = "No report of the list is date
 inline constexpr const char* kReportsNotSelectedText = " report(s) of the list left out, their date unreadable: ";
 inline constexpr const char* kNothingToExportText =
     "There is nothing to export: show a summary or an item report in the report panel first.";
-
-// The download preview's sentences; counts and ranges follow them.
-inline constexpr const char* kPreviewStopText = "The download would stop here: ";
-inline constexpr const char* kPreviewStockText = "The register's PLUs carry stock: the download writes every PLU of";
-inline constexpr const char* kPreviewNoPluText = "Nothing would be written: no PLU differs from the register's in";
-inline constexpr const char* kPreviewNoDepartmentText = "Nothing would be written: no department differs from the register's.";
 
 } // namespace plu

@@ -4,6 +4,7 @@
 #include "link/LinkSession.h"
 #include "shell/AppContext.h"
 #include "shell/Locale.h"
+#include "shell/TextSubstitution.h"
 #include "shell/Texts.h"
 #include "shell/UserInterface.h"
 #include "transfer/RegisterState.h"
@@ -28,7 +29,9 @@ std::string Money(std::int64_t scaled, int decimals)
 
 std::string Name(const std::array<std::uint8_t, 12>& name) { return "\"" + NameText(name.data()) + "\""; }
 
-std::string Tax(std::int32_t tax) { return tax == kNoTax ? "none" : std::to_string(tax); }
+constexpr const char* kNoTaxValue = "none";
+
+std::string Tax(std::int32_t tax) { return tax == kNoTax ? kNoTaxValue : std::to_string(tax); }
 
 void Compare(DownloadPreview& preview, TransferKind kind, int number, const char* field, const std::string& oldText,
              const std::string& newText)
@@ -66,14 +69,14 @@ void CompareDepartment(DownloadPreview& preview, const DepartmentRow& now, const
         ++preview.ChangedDepartments;
 }
 
-bool PreviewPlus(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview)
+bool PreviewPlus(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview, const Texts& texts)
 {
     const TEcrStatus& status = ctx.Status();
     if (status.PluHasStock) {
         const int n = request.To - request.From + 1;
-        preview.Notes.push_back(std::string(kPreviewStockText) + " " + std::to_string(request.From) + ".." +
-                                std::to_string(request.To) + " (" + std::to_string(BlockCount(n, kPlainPerBlock)) +
-                                " blocks of " + std::to_string(kPlainPerBlock) + ").");
+        preview.Notes.push_back(SubstituteNumbered(
+            texts.sPreviewStock, {std::to_string(request.From) + ".." + std::to_string(request.To),
+                                  std::to_string(BlockCount(n, kPlainPerBlock)), std::to_string(kPlainPerBlock)}));
         return true;
     }
     std::vector<PluRow> old;
@@ -103,36 +106,63 @@ bool PreviewDepartments(TransferContext& ctx, DownloadPreview& preview)
     return true;
 }
 
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string Plural(int n, const std::string& one, const std::string& many)
+{
+    return SubstituteNumbered(n == 1 ? one : many, {std::to_string(n)});
+}
+
+// The word of a change's field (PreviewChange::Field) in texts.
+const std::string& FieldWord(const std::string& field, const Texts& texts)
+{
+    const std::pair<const char*, const std::string Texts::*> words[] = {
+        {"name", &Texts::sNameField},      {"department", &Texts::sDepartmentField},
+        {"price", &Texts::sPriceField},    {"barcode", &Texts::sBarcodeField},
+        {"flag", &Texts::sFlagField},      {"limitation", &Texts::sLimitationField},
+        {"tax", &Texts::sTaxField}};
+    for (const auto& [name, word] : words)
+        if (field == name)
+            return texts.*word;
+    return field;
+}
+
+std::string ValueText(const PreviewChange& change, const std::string& value, const Texts& texts)
+{
+    return change.Field == "tax" && value == kNoTaxValue ? texts.sTaxNone : value;
+}
 
 } // namespace
 
-std::vector<std::string> DownloadPreview::Lines() const
+std::vector<std::string> DownloadPreview::Lines(const Texts& texts) const
 {
     std::vector<std::string> lines = Notes;
     for (const PreviewChange& change : Changes) {
-        lines.push_back(std::string(change.Kind == kKindPlu ? "PLU " : "Department ") + std::to_string(change.Number) +
-                        " " + change.Field + ": " + change.Old + " -> " + change.New);
+        lines.push_back(SubstituteNumbered(
+            texts.sPreviewChange, {change.Kind == kKindPlu ? texts.sPluItem : texts.sDepartmentItem,
+                                   std::to_string(change.Number), FieldWord(change.Field, texts),
+                                   ValueText(change, change.Old, texts), ValueText(change, change.New, texts)}));
     }
     if (ComparedPlus) {
         const std::string range = std::to_string(From) + ".." + std::to_string(To);
         if (ChangedPlus == 0) {
-            lines.push_back(std::string(kPreviewNoPluText) + " " + range + ".");
+            lines.push_back(SubstituteNumbered(texts.sPreviewNoPlu, {range}));
         } else {
-            lines.push_back(Plural(ChangedPlus, "PLU", "PLUs") + " of " + range + " would be written (" +
-                            Plural(BlockCount(ChangedPlus, kChangesPerBlock), "block", "blocks") + ").");
+            lines.push_back(SubstituteNumbered(
+                texts.sPreviewPlus, {Plural(ChangedPlus, texts.sOnePlu, texts.sManyPlus), range,
+                                     Plural(BlockCount(ChangedPlus, kChangesPerBlock), texts.sOneBlock, texts.sManyBlocks)}));
         }
     }
     if (ComparedDepartments) {
         if (ChangedDepartments == 0)
-            lines.push_back(kPreviewNoDepartmentText);
+            lines.push_back(texts.sPreviewNoDepartment);
         else
-            lines.push_back(Plural(ChangedDepartments, "department", "departments") + " would be written.");
+            lines.push_back(SubstituteNumbered(texts.sPreviewDepartments,
+                                               {Plural(ChangedDepartments, texts.sOneDepartment, texts.sManyDepartments)}));
     }
     return lines;
 }
 
-bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview)
+bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview,
+                        const Texts& lineTexts)
 {
     preview = {};
     preview.From = request.From;
@@ -158,17 +188,18 @@ bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, Do
 
     const Texts& texts = ctx.App.UiTexts;
     const TEcrStatus& status = ctx.Status();
+    auto stop = [&](const std::string& why) { preview.Notes.push_back(SubstituteNumbered(lineTexts.sPreviewStop, {why})); };
     if (status.ChangesPending)
-        preview.Notes.push_back(kPreviewStopText + texts.ChangesPrinting);
+        stop(lineTexts.ChangesPrinting);
     else if (!status.ReportCleared)
-        preview.Notes.push_back(kPreviewStopText + texts.ReportNotClear);
+        stop(lineTexts.ReportNotClear);
     if (departments && !ctx.Checks.CheckDeptTaxes())
-        preview.Notes.push_back(kPreviewStopText + std::string(kInvalidTaxText));
+        stop(kInvalidTaxText);
     for (const ItemProblem& problem :
-         DownloadValueProblems(ctx.Tables, compared.Kinds, request.From, request.To, status.Decimals, texts))
-        preview.Notes.push_back(kPreviewStopText + problem.Text);
+         DownloadValueProblems(ctx.Tables, compared.Kinds, request.From, request.To, status.Decimals, lineTexts))
+        stop(problem.Text);
     // A negative price is sent, as the register's marker; named so that a typo is seen first.
-    for (const ItemProblem& note : NegativePrices(ctx.Tables, compared.Kinds, request.From, request.To, texts))
+    for (const ItemProblem& note : NegativePrices(ctx.Tables, compared.Kinds, request.From, request.To, lineTexts))
         preview.Notes.push_back(note.Text);
 
     for (int bit : {0, 1}) {
@@ -179,7 +210,7 @@ bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, Do
         const std::string step = texts.Upload + DownloadKindName(texts, bit);
         if (bit == 1)
             ctx.Ui.SetStatus(false, Running(step));
-        const bool ok = bit == 0 ? PreviewPlus(ctx, request, preview) : PreviewDepartments(ctx, preview);
+        const bool ok = bit == 0 ? PreviewPlus(ctx, request, preview, lineTexts) : PreviewDepartments(ctx, preview);
         if (!ok) {
             session.Abort(Failed(step));
             return false;

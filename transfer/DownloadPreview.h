@@ -12,6 +12,7 @@
 // is named ("PLU 7 price -1.00 is sent as the register's negative marker"). When the
 // register's PLUs carry stock the download writes every PLU of the range
 // without fetching, and the preview says so instead of comparing.
+#include "shell/Texts.h"
 #include "transfer/TransferCommands.h"
 
 #include <string>
@@ -41,14 +42,17 @@ struct DownloadPreview {
     int To = kLastPlu;
 
     // The notes, one "PLU 12 price: 1.00 -> 1.20" line per change, and a closing
-    // line with what would be written.
-    std::vector<std::string> Lines() const;
+    // line with what would be written, in the words of texts.
+    std::vector<std::string> Lines(const Texts& texts = BuiltInTexts()) const;
 };
 
 // Runs the preview of the PLU and department kinds of request (other kinds are
 // left out: recycling and parameters are always written whole). True when the
 // session ended with an acknowledged disconnect; preview then holds the result.
-// Failures end like the download's, with the step's error text.
-bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview);
+// Failures end like the download's, with the step's error text. The notes are
+// in the words of lineTexts (the window's; plumctl prints the built-in ones);
+// progress and messages in the context's.
+bool RunDownloadPreview(TransferContext& ctx, const TransferRequest& request, DownloadPreview& preview,
+                        const Texts& lineTexts = BuiltInTexts());
 
 } // namespace plu

@@ -23,12 +23,7 @@ constexpr int kRecyColBarcode = 2;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string NotNumberText(std::string_view field, std::string_view text)
-{
-    return std::string(field) + " " + Quoted(text) + " is not a number; the download refuses it";
-}
-
-// The item's word in texts for a money line (its other lines keep the English label).
+// The item's word in texts, at the head of each line.
 const std::string& MoneyItemWord(GridKind table, const Texts& texts)
 {
     return table == GridKind::Plu ? texts.sPluItem : table == GridKind::Dept ? texts.sDepartmentItem : texts.sRecyclingItem;
@@ -36,14 +31,22 @@ const std::string& MoneyItemWord(GridKind table, const Texts& texts)
 
 class Checker {
 public:
-    Checker(std::vector<ItemProblem>& problems, GridKind table, std::string label, int decimals, const Texts& texts)
-        : m_problems(problems), m_table(table), m_label(std::move(label)), m_decimals(decimals), m_texts(texts)
+    Checker(std::vector<ItemProblem>& problems, GridKind table, int decimals, const Texts& texts)
+        : m_problems(problems), m_table(table), m_decimals(decimals), m_texts(texts)
     {
     }
 
+    const Texts& Words() const { return m_texts; }
+
     void Add(int row, int col, const std::string& text)
     {
-        m_problems.push_back({m_table, row, col, m_label + " " + std::to_string(row) + ": " + text});
+        m_problems.push_back({m_table, row, col, MoneyItemWord(m_table, m_texts) + " " + std::to_string(row) + ": " + text});
+    }
+
+    // One of texts' lines with its values filled in.
+    void Add(int row, int col, const std::string& line, std::initializer_list<std::string_view> values)
+    {
+        Add(row, col, SubstituteNumbered(line, values));
     }
 
     // A money field by the money rule, in the words of texts. A negative
@@ -55,9 +58,6 @@ public:
             return;
         const MoneyFit fit = FitMoney(text, m_decimals);
         const std::string& item = MoneyItemWord(m_table, m_texts);
-        auto add = [&](const std::string& line) {
-            m_problems.push_back({m_table, row, col, item + " " + std::to_string(row) + ": " + line});
-        };
         switch (fit) {
         case MoneyFit::Fits:
             return;
@@ -66,33 +66,33 @@ public:
                 m_problems.push_back({m_table, row, col, NegativeMoneyText(item, row, field, text, m_texts)});
             return;
         case MoneyFit::NotNumber:
-            add(SubstituteNumbered(m_texts.sMoneyRefused, {field, text}));
+            Add(row, col, m_texts.sMoneyRefused, {field, text});
             return;
         default:
-            add(field + " " + std::string(text) + " " + MoneyMisfitText(fit, text, field, m_decimals, m_texts));
+            Add(row, col, field + " " + std::string(text) + " " + MoneyMisfitText(fit, text, field, m_decimals, m_texts));
         }
     }
 
     // A whole-number cell the download reads with ParseInt64.
-    void Whole(int row, int col, std::string_view text, const char* field)
+    void Whole(int row, int col, std::string_view text, const std::string& field)
     {
         if (!text.empty() && !ParseInt64(text))
-            Add(row, col, NotNumberText(field, text));
+            Add(row, col, m_texts.sNotNumberRefused, {field, text});
     }
 
     // A number cell the download reads with ParseReal; false when it is none.
-    bool Real(int row, int col, std::string_view text, const char* field)
+    bool Real(int row, int col, std::string_view text, const std::string& field)
     {
         if (text.empty() || ParseReal(text))
             return true;
-        Add(row, col, NotNumberText(field, text));
+        Add(row, col, m_texts.sNotNumberRefused, {field, text});
         return false;
     }
 
     // Signed thousandths: the sign takes the top bit of 8 packed digits.
     void Stock(int row, int col, std::string_view text)
     {
-        if (text.empty() || !Real(row, col, text, "stock"))
+        if (text.empty() || !Real(row, col, text, m_texts.sStockField))
             return;
         const double value = *ParseReal(text);
         std::uint8_t packed[4];
@@ -100,7 +100,7 @@ public:
         if (std::isfinite(value) && ScaleReal(UnpackSignedThousandths(packed), 3) == ScaleReal(value, 3))
             return;
         const std::string limit = FormatFixed(79999.999, 3);
-        Add(row, col, "stock " + std::string(text) + " does not fit the register's stock field (-" + limit + ".." + limit + ")");
+        Add(row, col, m_texts.sStockMisfit, {text, limit});
     }
 
     // 13 packed digits, and the check digit of the EAN and UPC forms.
@@ -110,28 +110,24 @@ public:
             return;
         auto value = ParseInt64(text);
         if (!value) {
-            Add(row, col, NotNumberText("barcode", text));
+            Add(row, col, m_texts.sNotNumberRefused, {m_texts.sBarcodeField, text});
             return;
         }
         if (*value < 0) {
-            Add(row, col, "barcode " + std::string(text) + " is negative; the register would get 0");
+            Add(row, col, m_texts.sBarcodeNegative, {text});
             return;
         }
         if (*value > kBarcodeMax) {
-            Add(row, col, "barcode " + std::string(text) + " has " + std::to_string(std::to_string(*value).size()) +
-                              " digits; the register keeps 13");
+            Add(row, col, m_texts.sBarcodeDigits, {text, std::to_string(std::to_string(*value).size())});
             return;
         }
-        if (auto wrong = WrongCheckDigit(text)) {
-            Add(row, col, "barcode " + std::string(text) + " has check digit " + std::to_string(wrong->Found) +
-                              ", expected " + std::to_string(wrong->Expected));
-        }
+        if (auto wrong = WrongCheckDigit(text))
+            Add(row, col, m_texts.sBarcodeCheckDigit, {text, std::to_string(wrong->Found), std::to_string(wrong->Expected)});
     }
 
 private:
     std::vector<ItemProblem>& m_problems;
     GridKind m_table;
-    std::string m_label;
     int m_decimals;
     const Texts& m_texts;
 };
@@ -148,7 +144,7 @@ void ForEachSentEntry(const ItemTables& tables, Checker* recy, OnEntry onEntry)
         const int row = static_cast<int>(e + 1);
         auto slot = ParseInt64(entry.PluNumber);
         if (!slot && !entry.PluNumber.empty() && recy)
-            recy->Whole(row, 0, entry.PluNumber, "PLU #");
+            recy->Whole(row, 0, entry.PluNumber, recy->Words().sRecyPluField);
         if (slot && *slot >= 1 && *slot <= kRecyEntries)
             onEntry(row, entry);
     }
@@ -160,39 +156,39 @@ std::vector<ItemProblem> CheckItemSet(const ItemTables& tables, int decimals, co
 {
     std::vector<ItemProblem> problems;
 
-    Checker plu(problems, GridKind::Plu, "PLU", decimals, texts);
+    Checker plu(problems, GridKind::Plu, decimals, texts);
     const auto pluRepeats = AllNameRepeats(tables.Plu, kPluColName);
     for (int row = 1; row < tables.Plu.RowCount(); ++row) {
         if (auto repeat = pluRepeats.find(row); repeat != pluRepeats.end())
             problems.push_back({GridKind::Plu, row, kPluColName, NameRepeatText("PLU", repeat->second, row)});
-        plu.Whole(row, kPluColDepartment, tables.Plu.Cell(kPluColDepartment, row), "department");
+        plu.Whole(row, kPluColDepartment, tables.Plu.Cell(kPluColDepartment, row), texts.sDepartmentField);
         plu.Price(row, kPluColPrice, tables.Plu.Cell(kPluColPrice, row), texts.sPriceField, true);
         plu.Barcode(row, kPluColBarcode, tables.Plu.Cell(kPluColBarcode, row));
-        plu.Whole(row, kPluColFlag, tables.Plu.Cell(kPluColFlag, row), "flag");
+        plu.Whole(row, kPluColFlag, tables.Plu.Cell(kPluColFlag, row), texts.sFlagField);
         plu.Stock(row, kPluColStocks, tables.Plu.Cell(kPluColStocks, row));
     }
 
     // A department without a name is sent as zeros, so only named ones count.
-    Checker dept(problems, GridKind::Dept, "Department", decimals, texts);
+    Checker dept(problems, GridKind::Dept, decimals, texts);
     const auto deptRepeats = AllNameRepeats(tables.Dept, kDeptColName);
     for (int row = 1; row < tables.Dept.RowCount(); ++row) {
         if (tables.Dept.Cell(kDeptColName, row).empty())
             continue;
         if (auto repeat = deptRepeats.find(row); repeat != deptRepeats.end())
             problems.push_back({GridKind::Dept, row, kDeptColName, NameRepeatText("Dept", repeat->second, row)});
-        dept.Whole(row, kDeptColLimitation, tables.Dept.Cell(kDeptColLimitation, row), "limitation");
+        dept.Whole(row, kDeptColLimitation, tables.Dept.Cell(kDeptColLimitation, row), texts.sLimitationField);
         const std::string& tax = tables.Dept.Cell(kDeptColTax, row);
         if (!tax.empty()) {
             auto rate = ParseInt64(tax);
             if (!rate || *rate < 1 || *rate > 9)
-                dept.Add(row, kDeptColTax, "tax " + (rate ? tax : Quoted(tax)) + " is outside 1..9");
+                dept.Add(row, kDeptColTax, texts.sTaxOutside, {rate ? tax : Quoted(tax)});
         }
-        dept.Whole(row, kDeptColFlag, tables.Dept.Cell(kDeptColFlag, row), "flag");
+        dept.Whole(row, kDeptColFlag, tables.Dept.Cell(kDeptColFlag, row), texts.sFlagField);
         dept.Price(row, kDeptColPrice, tables.Dept.Cell(kDeptColPrice, row), texts.sPriceField, true);
     }
 
     // Entries whose "PLU #" names no slot are never sent.
-    Checker recy(problems, GridKind::Recy, "Recycling", decimals, texts);
+    Checker recy(problems, GridKind::Recy, decimals, texts);
     ForEachSentEntry(tables, &recy, [&](int row, const TRecy& entry) {
         recy.Price(row, kRecyColPrice, entry.PackagePrice, texts.sPackagePriceField, true);
         recy.Barcode(row, kRecyColBarcode, entry.Barcode);
@@ -205,30 +201,30 @@ std::vector<ItemProblem> DownloadValueProblems(const ItemTables& tables, std::ui
 {
     std::vector<ItemProblem> problems;
     if (Chosen(kinds, kKindPlu)) {
-        Checker plu(problems, GridKind::Plu, "PLU", decimals, texts);
+        Checker plu(problems, GridKind::Plu, decimals, texts);
         for (int row = std::max(from, 1); row <= to && row < tables.Plu.RowCount(); ++row) {
-            plu.Whole(row, kPluColDepartment, tables.Plu.Cell(kPluColDepartment, row), "department");
+            plu.Whole(row, kPluColDepartment, tables.Plu.Cell(kPluColDepartment, row), texts.sDepartmentField);
             plu.Price(row, kPluColPrice, tables.Plu.Cell(kPluColPrice, row), texts.sPriceField, false);
-            plu.Whole(row, kPluColBarcode, tables.Plu.Cell(kPluColBarcode, row), "barcode");
-            plu.Whole(row, kPluColFlag, tables.Plu.Cell(kPluColFlag, row), "flag");
-            plu.Real(row, kPluColStocks, tables.Plu.Cell(kPluColStocks, row), "stock");
+            plu.Whole(row, kPluColBarcode, tables.Plu.Cell(kPluColBarcode, row), texts.sBarcodeField);
+            plu.Whole(row, kPluColFlag, tables.Plu.Cell(kPluColFlag, row), texts.sFlagField);
+            plu.Real(row, kPluColStocks, tables.Plu.Cell(kPluColStocks, row), texts.sStockField);
         }
     }
     if (Chosen(kinds, kKindDepartment)) {
-        Checker dept(problems, GridKind::Dept, "Department", decimals, texts);
+        Checker dept(problems, GridKind::Dept, decimals, texts);
         for (int row = 1; row < tables.Dept.RowCount(); ++row) {
             if (tables.Dept.Cell(kDeptColName, row).empty())
                 continue;
-            dept.Whole(row, kDeptColLimitation, tables.Dept.Cell(kDeptColLimitation, row), "limitation");
-            dept.Whole(row, kDeptColFlag, tables.Dept.Cell(kDeptColFlag, row), "flag");
+            dept.Whole(row, kDeptColLimitation, tables.Dept.Cell(kDeptColLimitation, row), texts.sLimitationField);
+            dept.Whole(row, kDeptColFlag, tables.Dept.Cell(kDeptColFlag, row), texts.sFlagField);
             dept.Price(row, kDeptColPrice, tables.Dept.Cell(kDeptColPrice, row), texts.sPriceField, false);
         }
     }
     if (Chosen(kinds, kKindRecycling)) {
-        Checker recy(problems, GridKind::Recy, "Recycling", decimals, texts);
+        Checker recy(problems, GridKind::Recy, decimals, texts);
         ForEachSentEntry(tables, &recy, [&](int row, const TRecy& entry) {
             recy.Price(row, kRecyColPrice, entry.PackagePrice, texts.sPackagePriceField, false);
-            recy.Whole(row, kRecyColBarcode, entry.Barcode, "barcode");
+            recy.Whole(row, kRecyColBarcode, entry.Barcode, texts.sBarcodeField);
         });
     }
     return problems;
@@ -267,7 +263,7 @@ std::string UnsendableValuesMessage(const std::vector<ItemProblem>& problems, co
     for (std::size_t i = 0; i < problems.size() && i < kShown; ++i)
         text += "\n" + problems[i].Text;
     if (problems.size() > kShown)
-        text += "\n... and " + std::to_string(problems.size() - kShown) + " more";
+        text += "\n" + SubstituteNumbered(texts.sAndMore, {std::to_string(problems.size() - kShown)});
     return text;
 }
 

@@ -38,8 +38,8 @@ inline constexpr int kCheckDecimals = 2;
 
 // Problems of the PLU, department and recycling tables in that order, each table
 // in item order.
-// texts gives the words of the price lines (the window's; plumctl's lines keep
-// the built-in ones); the other lines are English.
+// texts gives the words of the lines (the window's; plumctl's lines keep the
+// built-in ones); a repeated name keeps the download's own words.
 std::vector<ItemProblem> CheckItemSet(const ItemTables& tables, int decimals = kCheckDecimals,
                                       const Texts& texts = BuiltInTexts());
 

@@ -96,6 +96,7 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     statusBar()->setObjectName("StatusBar");
     m_collectState = new QLabel(statusBar());
     m_collectState->setObjectName("CollectState");
+    m_collectState->setTextFormat(Qt::PlainText);
     m_collectState->setContentsMargins(0, 0, 12, 0); // clear of the size grip
     statusBar()->addPermanentWidget(m_collectState);
     ShowCollectState();
@@ -120,10 +121,10 @@ TMainForm::TMainForm(AppContext& context, std::map<int, std::string> portOverrid
     m_downloadDlg->OnPreview = [this](const TransferRequest& request) -> std::optional<QStringList> {
         TransferContext command = MakeTransferContext(m_context, m_ecr, m_ui, *m_link, m_edits);
         DownloadPreview preview;
-        if (!RunDownloadPreview(command, request, preview))
+        if (!RunDownloadPreview(command, request, preview, m_context.UiTexts))
             return std::nullopt;
         QStringList lines;
-        for (const std::string& line : preview.Lines())
+        for (const std::string& line : preview.Lines(m_context.UiTexts))
             lines << ToQtText(m_context.Codes, line);
         return lines;
     };
@@ -439,7 +440,7 @@ void TMainForm::ModifiedChanged(bool) { ShowTitle(); }
 void TMainForm::ShowCollectState()
 {
     // The state file holds ASCII and the summary's report names.
-    const std::string text = CollectStatusText(m_context.Dirs);
+    const std::string text = CollectStatusText(m_context.Dirs, m_context.UiTexts);
     m_collectState->setText(ToQtText(m_context.Codes, text));
     m_collectState->setVisible(!text.empty());
 }
@@ -510,6 +511,7 @@ void TMainForm::LoadLanguage()
         else
             ApplyWindowSection(*window, file, m_context.Codes);
     }
+    ShowCollectState(); // in the file's words
 }
 
 void TMainForm::OpenReportFrame(ReportKind kind)

@@ -382,7 +382,7 @@ void SummaryPage(Pages& pages, const FiguresView& view)
     if (!view.Gaps.empty()) {
         QStringList lines{pages.Word(c.Words.sFigGaps)};
         for (const DailyGap& gap : view.Gaps)
-            lines << QString::fromStdString(DailyGapLine(gap));
+            lines << ToQtText(c.Codes, DailyGapLine(gap, c.Words));
         pages.Lines(lines, true);
     }
 }

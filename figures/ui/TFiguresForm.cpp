@@ -318,7 +318,7 @@ void TFiguresForm::Refresh()
     request.Compare = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_archive = ReadFiguresArchive(m_context.Dirs.DataDir, ArchiveRequestFor(request));
-    m_view = MakeFigures(m_archive, request);
+    m_view = MakeFigures(m_archive, request, m_context.UiTexts);
     ShowFigures();
     QApplication::restoreOverrideCursor();
 }
@@ -390,7 +390,7 @@ void TFiguresForm::ShowFigures()
     if (!m_view.Gaps.empty()) {
         problems << Word(t.sFigGaps);
         for (const DailyGap& gap : m_view.Gaps)
-            problems << QString::fromStdString(DailyGapLine(gap));
+            problems << ToQtText(m_context.Codes, DailyGapLine(gap, t));
     }
     m_problems->setText(problems.join('\n'));
     m_problems->setVisible(!problems.isEmpty());

@@ -197,7 +197,7 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const
                 return QBrush(kCheckDigitWarningColor);
             if (role == Qt::ForegroundRole)
                 return QBrush(Qt::black); // readable on the tint under a dark palette too
-            return ToQtText(m_codePage, CheckDigitHint(*wrong));
+            return ToQtText(m_codePage, CheckDigitHint(*wrong, *m_texts));
         }
     }
     return {};

@@ -7,6 +7,7 @@
 #include "items/CellTable.h"
 #include "items/GridCells.h"
 #include "items/ItemColumns.h"
+#include "shell/Texts.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -55,6 +56,8 @@ public:
     // Titles of table columns 0..last (code-page texts, as every core text).
     void SetTitles(std::vector<std::string> titles);
     const std::vector<std::string>& Titles() const { return m_titles; }
+    // The words of the cells' tips (the built-in ones until set); must outlive the model.
+    void SetTexts(const Texts& texts) { m_texts = &texts; }
     QString Title(int tableCol) const;
 
     QString CellText(const QModelIndex& index) const;
@@ -88,6 +91,7 @@ private:
     Subscription m_watch;
     const CodePage& m_codePage;
     std::vector<std::string> m_titles;
+    const Texts* m_texts = &BuiltInTexts();
     std::optional<std::vector<int>> m_shown;
     std::vector<int> m_modelRowOf; // by table row, while m_shown
     // Changes are gathered and announced once per event-loop turn, so a load of

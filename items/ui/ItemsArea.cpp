@@ -231,6 +231,8 @@ void ItemsArea::SetGridFont(const QFont& font)
 
 void ItemsArea::ApplyTitles()
 {
+    for (ItemGridView* grid : {m_pluGrid, m_deptGrid, m_recyForm->Grid()})
+        grid->Model()->SetTexts(m_ctx.UiTexts);
     m_pluGrid->Model()->SetTitles(ToVector(m_ctx.UiTexts.PluTitles));
     m_deptGrid->Model()->SetTitles(ToVector(m_ctx.UiTexts.DeptTitles));
     m_recyForm->SetTitles(ToVector(m_ctx.UiTexts.RecyTitles));

@@ -103,7 +103,7 @@ void TPageReportFrame::btnShowClick()
     PaintBox()->ShowImage(m_page, m_image, UiTexts(), Ui());
     const ReportDamage damage = InspectReport(Kind(), std::span(m_image.Bytes.data(), m_image.Length));
     if (damage.Short())
-        NoteWarnings({DamageWarning(report->File, damage)});
+        NoteWarnings({DamageWarning(report->File, damage, UiTexts())});
 }
 
 bool TPageReportFrame::PreparePrint(PageLayout& paperPage, PrintJob& job)

@@ -336,6 +336,15 @@ TEST_F(Collect, ArchivesNewReportsOnceAndRecordsThem)
     const ArchiveCheckResult check = CheckArchive(context.Dirs);
     EXPECT_EQ(check.Files, 11);
     EXPECT_EQ(check.Problems, std::vector<std::string>{lines.back()}) << "only the gap";
+
+    // The window's status line says the state file's summary in its own words.
+    Texts words;
+    words.sCollectDone = "done %1: %2";
+    words.sCollectArchived = "%1 in";
+    words.sCollectUnchanged = "%1 same";
+    words.sGapReports = "gap %1-%2 (%3, %4)";
+    EXPECT_EQ(CollectStatusText(context.Dirs, words), "done " + ReadCollectState(context.Dirs)->Time.substr(0, 16) +
+                                                          ": 2 in, 0 same, gap 7-8 (" + Today() + ", " + Today() + ")");
 }
 
 // How often the register was asked to open and to end a session.

@@ -1,8 +1,16 @@
+#include "archive/Collect.h"
+#include "archive/CollectSummary.h"
+#include "archive/DailyGaps.h"
+#include "figures/FiguresArchive.h"
+#include "items/BarcodeCheck.h"
+#include "items/ItemTableOps.h"
 #include "link/ConnectionTest.h"
 #include "reports/ReceiptText.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportPages.h"
+#include "reports/ReportDamage.h"
 #include "shell/CodePage.h"
+#include "shell/Locale.h"
 #include "shell/LanguageFile.h"
 #include "shell/TextSubstitution.h"
 #include "shell/TextTable.h"
@@ -10,8 +18,11 @@
 #include "tests/core/TestFiles.h"
 #include "SimulatorFixture.h"
 #include "TransferFixture.h"
+#include "transfer/DownloadPreview.h"
+#include "transfer/ItemSetProblems.h"
 #include "transfer/TransferCommands.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -42,9 +53,10 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          // 39, 31 of the file commands and CSV styles, 39 of the
                                                          // find bar, undo, recent sets and messages, 1 of printing,
                                                          // 7 of the report lists, 1 of the link's cable, 2 of
-                                                         // a network port's connect
-                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 2},
-                                                         {"Figures", 49},
+                                                         // a network port's connect, 16 of the item check, 16
+                                                         // of the download's preview, 4 of damage, 11 of collection
+                                                         {"String", 39 + 31 + 39 + 1 + 7 + 1 + 2 + 16 + 16 + 4 + 11},
+                                                         {"Figures", 49 + 5},
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
         const char* Section;
@@ -61,6 +73,8 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                     {"String", "sRptNet", "Net sales"},
                                                     {"String", "sUndo", "&Undo"},
                                                     {"String", "sFindNoMatch", "No match"},
+                                                    {"String", "sCollectDone", "Last collection %1: %2"},
+                                                    {"Figures", "sFigFileMissing", "its file is missing"},
                                                     {"cxGrid", "20100", "Upload all report OK"},
                                                     {"cxGrid", "20101", ""},
                                                     {"cxGrid", "30109", "Drag a column header here to group by that column"},
@@ -167,6 +181,173 @@ TEST(LanguageFile, GermanExampleHoldsKnownKeysInWindows1252AndCrLf)
     EXPECT_EQ(german.GridText(30216), "Summe");
 }
 
+// The lines built from texts with values: each in the built-in words as
+// plumctl prints them, and in the German file's words as the window shows them.
+// Values with % signs go in as they are.
+struct BuiltLine {
+    const char* Name;
+    std::function<std::string(const Texts&)> Build;
+    std::string English;
+    std::string German;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::vector<BuiltLine> BuiltLines()
+{
+    auto checkLines = [](const Texts& texts) {
+        ItemTables t;
+        ClearItemTables(t);
+        t.Plu.SetCell(4, 12, "5900000000013");
+        t.Plu.SetCell(6, 20, "-80000.000");
+        t.Plu.SetCell(4, 21, "12345678901001");
+        t.Plu.SetCell(2, 23, "x");
+        t.Plu.SetCell(4, 25, "-5");
+        t.Plu.SetCell(5, 26, "f");
+        t.Plu.SetCell(6, 27, "s");
+        t.Dept.SetCell(1, 3, "FOOD");
+        t.Dept.SetCell(3, 3, "12");
+        t.Dept.SetCell(1, 5, "X");
+        t.Dept.SetCell(2, 5, "l");
+        t.RecyTable[5] = {"y", "0.00", "", 0, 0, 0, 0};
+        std::vector<std::string> lines;
+        for (const ItemProblem& problem : CheckItemSet(t, kCheckDecimals, texts))
+            lines.push_back(problem.Text);
+        lines.push_back(CheckDigitHint(*WrongCheckDigit("5900000000013"), texts)); // a barcode cell's tip
+        return Joined(lines);
+    };
+    auto manyProblems = [](const Texts& texts) {
+        return UnsendableValuesMessage(std::vector<ItemProblem>(21, ItemProblem{GridKind::Plu, 1, 1, "-"}), texts);
+    };
+    auto leftOut = [](const Texts& texts) {
+        const std::filesystem::path file = "/r/%s%n%1.hex";
+        std::vector<std::string> lines;
+        for (const LeftOutReport& report :
+             {LeftOutReport{ReportKind::XRpt, {17, file, SkipReason::Missing, {}}, std::nullopt, false},
+              LeftOutReport{ReportKind::XRpt, {18, file, SkipReason::Empty, {}}, std::nullopt, false},
+              LeftOutReport{ReportKind::XPluRpt, {19, file, SkipReason::NoDecode, "-"}, 5, false},
+              LeftOutReport{ReportKind::XRpt, {20, file, SkipReason::NoDecode, "-"}, std::nullopt, true},
+              LeftOutReport{ReportKind::XRpt, {21, file, SkipReason::Unreadable, "/r/x.hex: Permission denied"}, std::nullopt, false}})
+            lines.push_back(LeftOutText(report, texts));
+        return Joined(lines);
+    };
+    auto damage = [](const Texts& texts) {
+        return Joined({DamageWarning("/r/%2.hex", {300, 512, 437}, texts), DamageWarning("/r/x.hex", {300, 512, {}}, texts)});
+    };
+    auto gaps = [](const Texts& texts) {
+        return Joined(DailyGapLines({{40, "2026-11-01"}, {42, "2026-11-03"}, {45, "2026-11-06"}, {12, "2026-11-07"}}, texts));
+    };
+    auto preview = [](const Texts& texts) {
+        DownloadPreview p;
+        p.Changes = {{kKindPlu, 12, "price", "1.00", "1.20"}, {kKindDepartment, 3, "tax", "none", "2"}};
+        p.ChangedPlus = 1;
+        p.ChangedDepartments = 3;
+        p.ComparedPlus = p.ComparedDepartments = true;
+        p.From = 1;
+        p.To = 10;
+        std::string lines = Joined(p.Lines(texts));
+        p.ChangedPlus = p.ChangedDepartments = 0;
+        return lines + Joined(p.Lines(texts));
+    };
+    auto summary = [](const Texts& texts) {
+        return Joined({CollectSummaryText("4 archived, 2 unchanged, 1 failed, XRPT gap: report 42 missing between "
+                                          "2026-11-02 and 2026-11-04, the session did not end, backup failed",
+                                          texts),
+                       CollectSummaryText(kRegisterBusyText, texts),
+                       // Parts it does not know stay as they are.
+                       CollectSummaryText("x archived, 0 unchanged , manifest: %1, , %1 failed", texts)});
+    };
+    return {
+        {"the item check", checkLines,
+         "PLU 12: barcode 5900000000013 has check digit 3, expected 5\n"
+         "PLU 20: stock -80000.000 does not fit the register's stock field (-79999.999..79999.999)\n"
+         "PLU 21: barcode 12345678901001 has 14 digits; the register keeps 13\n"
+         "PLU 23: department 'x' is not a number; the download refuses it\n"
+         "PLU 25: barcode -5 is negative; the register would get 0\n"
+         "PLU 26: flag 'f' is not a number; the download refuses it\n"
+         "PLU 27: stock 's' is not a number; the download refuses it\n"
+         "Department 3: tax 12 is outside 1..9\n"
+         "Department 5: limitation 'l' is not a number; the download refuses it\n"
+         "Recycling 6: PLU # 'y' is not a number; the download refuses it\n"
+         "EAN-13 check digit should be 5, not 3 (in-store codes need none).\n",
+         "Artikel 12: Strichcode 5900000000013 hat die Pr\xFC" "fziffer 3, erwartet 5\n"
+         "Artikel 20: Bestand -80000.000 passt nicht in das Bestandsfeld der Kasse (-79999.999..79999.999)\n"
+         "Artikel 21: Strichcode 12345678901001 hat 14 Stellen; die Kasse speichert 13\n"
+         "Artikel 23: Warengruppe 'x' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Artikel 25: Strichcode -5 ist negativ; die Kasse bek\xE4" "me 0\n"
+         "Artikel 26: Kennzeichen 'f' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Artikel 27: Bestand 's' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Warengruppe 3: MwSt 12 liegt nicht in 1..9\n"
+         "Warengruppe 5: H\xF6" "chstbetrag 'l' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Pfand 6: Artikel-Nr. 'y' ist keine Zahl; die \xDC" "bertragung weist den Wert zur\xFC" "ck\n"
+         "Die EAN-13-Pr\xFC" "fziffer m\xFC" "sste 5 sein, nicht 3 (Ladencodes brauchen keine).\n"},
+        {"the download's refusal", [=](const Texts& texts) { return manyProblems(texts).substr(manyProblems(texts).rfind('\n')); },
+         "\n... and 1 more", "\n... und 1 weitere"},
+        {"the download's preview", preview,
+         "PLU 12 price: 1.00 -> 1.20\nDepartment 3 tax: none -> 2\n"
+         "1 PLU of 1..10 would be written (1 block).\n3 departments would be written.\n"
+         "PLU 12 price: 1.00 -> 1.20\nDepartment 3 tax: none -> 2\n"
+         "Nothing would be written: no PLU differs from the register's in 1..10.\n"
+         "Nothing would be written: no department differs from the register's.\n",
+         "Artikel 12 Preis: 1.00 -> 1.20\nWarengruppe 3 MwSt: keine -> 2\n"
+         "Geschrieben w\xFC" "rden: 1 Artikel von 1..10 (1 Block).\nGeschrieben w\xFC" "rden: 3 Warengruppen.\n"
+         "Artikel 12 Preis: 1.00 -> 1.20\nWarengruppe 3 MwSt: keine -> 2\n"
+         "Nichts w\xFC" "rde geschrieben: kein Artikel in 1..10 weicht von dem der Kasse ab.\n"
+         "Nichts w\xFC" "rde geschrieben: keine Warengruppe weicht von der der Kasse ab.\n"},
+        {"the figures' left out reports", leftOut,
+         "Report 17 of the XRPT list left out: its file is missing.\n"
+         "Report 18 of the XRPT list left out: its file is empty.\n"
+         "Report 19 of the XPLURPT list left out: not a decimal field at byte 5 of /r/%s%n%1.hex.\n"
+         "Report 20 of the XRPT list left out: /r/%s%n%1.hex: its status block holds no date.\n"
+         "Report 21 of the XRPT list left out: /r/x.hex: Permission denied.\n",
+         "Bericht 17 der XRPT-Liste nicht ber\xFC" "cksichtigt: die Datei fehlt.\n"
+         "Bericht 18 der XRPT-Liste nicht ber\xFC" "cksichtigt: die Datei ist leer.\n"
+         "Bericht 19 der XPLURPT-Liste nicht ber\xFC" "cksichtigt: kein Dezimalfeld bei Byte 5 von /r/%s%n%1.hex.\n"
+         "Bericht 20 der XRPT-Liste nicht ber\xFC" "cksichtigt: /r/%s%n%1.hex: der Statusblock enth\xE4" "lt kein Datum.\n"
+         "Bericht 21 der XRPT-Liste nicht ber\xFC" "cksichtigt: /r/x.hex: Permission denied.\n"},
+        {"a damaged report", damage,
+         "Warning: /r/%2.hex is shorter than its kind's layout (300 of 512 bytes; the missing bytes read as zeros) and "
+         "has a field that does not decode (byte 437)\n"
+         "Warning: /r/x.hex is shorter than its kind's layout (300 of 512 bytes; the missing bytes read as zeros)\n",
+         "Warnung: /r/%2.hex ist k\xFC" "rzer als das Format seiner Art (300 von 512 Bytes; die fehlenden Bytes werden "
+         "als Nullen gelesen) und hat ein Feld, das sich nicht entschl\xFC" "sseln l\xE4" "sst (Byte 437)\n"
+         "Warnung: /r/x.hex ist k\xFC" "rzer als das Format seiner Art (300 von 512 Bytes; die fehlenden Bytes werden "
+         "als Nullen gelesen)\n"},
+        {"the daily reports' gaps", gaps,
+         "XRPT gap: report 41 missing between 2026-11-01 and 2026-11-03\n"
+         "XRPT gap: reports 43 to 44 missing between 2026-11-03 and 2026-11-06\n"
+         "XRPT goes back: report 12 on 2026-11-07 after report 45 on 2026-11-06\n",
+         "XRPT-L\xFC" "cke: Bericht 41 fehlt zwischen 2026-11-01 und 2026-11-03\n"
+         "XRPT-L\xFC" "cke: Berichte 43 bis 44 fehlen zwischen 2026-11-03 und 2026-11-06\n"
+         "XRPT springt zur\xFC" "ck: Bericht 12 am 2026-11-07 nach Bericht 45 am 2026-11-06\n"},
+        {"the collection's summary", summary,
+         "4 archived, 2 unchanged, 1 failed, XRPT gap: report 42 missing between 2026-11-02 and 2026-11-04, "
+         "the session did not end, backup failed\n"
+         "the register is busy in another program\n"
+         "x archived, 0 unchanged , manifest: %1, , %1 failed\n",
+         "4 archiviert, 2 unver\xE4" "ndert, 1 fehlgeschlagen, XRPT-L\xFC" "cke: Bericht 42 fehlt zwischen 2026-11-02 und "
+         "2026-11-04, die Sitzung endete nicht ordnungsgem\xE4" "\xDF, Sicherung fehlgeschlagen\n"
+         "die Kasse wird von einem anderen Programm benutzt\n"
+         "x archived, 0 unchanged , manifest: %1, , %1 failed\n"},
+    };
+}
+
+TEST(LanguageFile, LinesWithValuesInTheBuiltInWordsAndTheGermanFilesWords)
+{
+    ScopedDecimalSeparator point('.');
+    const Texts german = Loaded(test::ReadFile(kGermanFile));
+    for (const BuiltLine& line : BuiltLines()) {
+        EXPECT_EQ(line.Build(BuiltInTexts()), line.English) << line.Name;
+        EXPECT_EQ(line.Build(german), line.German) << line.Name;
+    }
+}
+
 TEST(LanguageFile, AFileThatCannotBeUsedIsSaidOnce)
 {
     const auto dir = test::FreshDir("language-warning");
@@ -193,7 +374,7 @@ std::string HostileFile()
 {
     std::string value;
     for (int i = 0; value.size() < 5000; ++i) {
-        value += "%s %n %x %d %% ";
+        value += "%s %n %x %d %% %1 %9 ";
         // Control bytes, NUL included; CR and LF would end the line.
         if (i % 32 != '\r' && i % 32 != '\n')
             value += static_cast<char>(i % 32);
@@ -243,6 +424,22 @@ TEST_F(HostileLanguage, ConnectionTestDownloadReportPageAndMessageNeitherCrashNo
     const std::string message = MissingFileMessage(App.UiTexts, "/tmp/%s%n");
     EXPECT_EQ(message, SubstituteFirst(App.UiTexts.sFileNoExists, "/tmp/%s%n"));
     EXPECT_NE(message.find("/tmp/%s%n"), std::string::npos);
+
+    // The lines built with values: a text of the file that repeats %1 hundreds
+    // of times has it filled only its first few times, so no line grows to
+    // megabytes (the value repeats its %1 too, and stays as it is).
+    for (const BuiltLine& line : BuiltLines()) {
+        const std::string built = line.Build(App.UiTexts);
+        EXPECT_FALSE(built.empty()) << line.Name;
+        EXPECT_LT(built.size(), 100 * IniFile::kMaxValueLength) << line.Name;
+    }
+    const std::string left =
+        LeftOutText({ReportKind::XRpt, {7, "/r/%1.hex", SkipReason::NoDecode, "-"}, 3, false}, App.UiTexts);
+    std::size_t filled = 0;
+    for (std::size_t at = left.find("7 %9"); at != std::string::npos; at = left.find("7 %9", at + 1))
+        ++filled;
+    EXPECT_EQ(filled, 3u) << "filled three times; %9 has no value";
+    EXPECT_NE(left.find("%1 %9"), std::string::npos) << "then kept";
 }
 
 } // namespace

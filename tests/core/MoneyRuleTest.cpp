@@ -213,7 +213,7 @@ TEST_F(MoneyRuleTest, TheRegistersDecimalsStopTheDownloadBeforeAnyWrite)
         Seed(c.Price);
         DownloadPreview preview;
         ASSERT_TRUE(RunDownloadPreview(*Ctx, {kKindPlu, 1, 10}, preview));
-        EXPECT_EQ(preview.Lines().front(), std::string(kPreviewStopText) + "PLU 7: price " + c.Price + " " + c.Reason);
+        EXPECT_EQ(preview.Lines().front(), std::string("The download would stop here: PLU 7: price ") + c.Price + " " + c.Reason);
 
         Seed(c.Price);
         EXPECT_FALSE(RunDownload(*Ctx, {kKindPlu, 1, 10}));

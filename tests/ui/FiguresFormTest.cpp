@@ -251,7 +251,11 @@ TEST_F(FiguresForm, GermanWordsAndNumbers)
     EXPECT_EQ(Cell(tax, 3, 0), QString::fromUtf8("23,00\u00a0%"));
     EXPECT_TRUE(Cell(tax, 4, 1).endsWith(QString::fromUtf8("\u00a0€"))) << Cell(tax, 4, 1).toStdString();
     EXPECT_TRUE(Cell(tax, 4, 1).contains(',')) << Cell(tax, 4, 1).toStdString();
+    const QString problems = figures->findChild<QLabel*>("ProblemsLbl")->text();
+    EXPECT_TRUE(problems.contains(QString::fromUtf8("Bericht 999 der XRPT-Liste nicht berücksichtigt: die Datei fehlt.")))
+        << problems.toStdString();
     figures->resize(1150, 820);
+    QTest::qWait(50); // the layout after the resize
     test::SaveScreenshot(*figures, "figures-window-de");
     form.reset();
     QLocale::setDefault(before);

@@ -1,4 +1,5 @@
 #include "app/ui/MainForm.h"
+#include "archive/Collect.h"
 #include "items/ui/ItemGridView.h"
 #include "items/ui/ItemTableModel.h"
 #include "items/ui/ItemsArea.h"
@@ -155,7 +156,16 @@ TEST_F(LanguageTest, GermanExampleKnowsOnlyKeysOfTheProgram)
 TEST_F(LanguageTest, GermanExampleInPlace)
 {
     std::filesystem::copy_file(kGermanFile, home / "plumanager.LNG");
+    std::string error;
+    ASSERT_TRUE(WriteCollectState(ProgramDirsAt(home),
+                                  {"2026-12-13 22:00:05", "ok", "4 archived, 2 unchanged, XRPT gap: report 42 missing "
+                                                                "between 2026-12-11 and 2026-12-13"},
+                                  error));
     auto form = ShownForm("");
+    // The collection's line in the status bar: the state file keeps plumctl's words.
+    EXPECT_EQ(form->findChild<QLabel*>("CollectState")->text(),
+              QString::fromUtf8("Letzte Abholung 2026-12-13 22:00: 4 archiviert, 2 unverändert, XRPT-Lücke: Bericht "
+                                "42 fehlt zwischen 2026-12-11 und 2026-12-13"));
     EXPECT_EQ(form->windowTitle(), "Tesso PLU-Manager");
     EXPECT_EQ(MenuNamed(*form, "FileMenu")->title(), QString::fromUtf8("&Datei"));
     EXPECT_EQ(form->Action("OpenItem")->text(), QString::fromUtf8("Ö&ffnen..."));
@@ -220,7 +230,11 @@ TEST_F(LanguageTest, HostileFileReachesEveryWindowWithoutHarm)
         }
         file += "[" + std::string(5000, 'S') + "]\r\n" + std::string(5000, 'K') + "=" + value + "\r\n";
     }
+    std::string error;
+    ASSERT_TRUE(WriteCollectState(ProgramDirsAt(home), {"2026-12-13 22:00:05", "failed", "1 archived, backup failed"},
+                                  error));
     auto form = ShownForm(file);
+    EXPECT_TRUE(form->findChild<QLabel*>("CollectState")->text().contains("<img")) << "the collection's line";
     EXPECT_EQ(form->windowTitle().size(), static_cast<qsizetype>(IniFile::kMaxValueLength));
     EXPECT_EQ(form->findChild<QLabel*>("LabelEffect1")->textFormat(), Qt::PlainText);
     for (const char* menu : {"FileMenu", "mnuReport", "CommMenu", "HelpMenu"})

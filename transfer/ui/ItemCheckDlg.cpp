@@ -1,6 +1,7 @@
 #include "transfer/ui/ItemCheckDlg.h"
 
 #include "shell/CodePage.h"
+#include "shell/TextSubstitution.h"
 #include "shell/Texts.h"
 #include "shell/ui/QtText.h"
 
@@ -19,6 +20,8 @@ TItemCheckDlg::TItemCheckDlg(const ItemTables& tables, const CodePage& codePage,
     setWindowTitle(tr("Check"));
     m_summary = new QLabel(this);
     m_summary->setObjectName("SummaryLabel");
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
     m_list = new QListWidget(this);
     m_list->setObjectName("ProblemList");
     m_list->setMinimumSize(560, 300);
@@ -45,9 +48,9 @@ std::optional<ItemProblem> TItemCheckDlg::Execute()
     m_list->clear();
     for (const ItemProblem& problem : m_problems)
         m_list->addItem(ToQtText(m_codePage, problem.Text));
-    m_summary->setText(m_problems.empty() ? tr(kNoProblemsText)
-                                          : tr("%n problem(s) found. Nothing is refused: a wrong check digit may be an "
-                                               "in-store code.", nullptr, static_cast<int>(m_problems.size())));
+    m_summary->setText(ToQtText(m_codePage, m_problems.empty() ? m_texts.sNoProblems
+                                                               : SubstituteNumbered(m_texts.sProblemsFound,
+                                                                                    {std::to_string(m_problems.size())})));
     m_goTo->setEnabled(false);
     if (!m_problems.empty())
         m_list->setCurrentRow(0);
