@@ -1,6 +1,6 @@
 #include "archive/Collect.h"
 #include "archive/CollectSummary.h"
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 #include "figures/FiguresArchive.h"
 #include "items/BarcodeCheck.h"
 #include "items/ItemTableOps.h"
