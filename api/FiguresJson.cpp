@@ -24,7 +24,8 @@ Json PeriodJson(const PeriodFigures& period, int decimals)
                  {"until", IsoDay(period.Days.Until)},
                  {"reports", period.Reports},
                  {"days_with_reports", period.DaysWithReports},
-                 {"missing", period.Missing()}};
+                 {"missing", period.Missing()},
+                 {"number_gaps", period.NumberGaps}};
     Json missing = Json::array();
     for (const ReportDay& day : period.MissingDays)
         missing.push_back(IsoDay(day));
@@ -79,7 +80,7 @@ ApiResponse FiguresAnswer(const std::filesystem::path& dataDir, const FiguresQue
     ArchiveRequest read;
     if (query.Since && query.Until)
         read.Daily = DayRange{*query.Since, *query.Until};
-    const FiguresArchive archive = ReadFiguresArchive(dataDir, read);
+    FiguresArchive archive = ReadFiguresArchive(dataDir, read);
     const auto reported = ReportedDays(archive);
     DayRange range;
     range.Until = query.Until ? *query.Until
@@ -90,6 +91,7 @@ ApiResponse FiguresAnswer(const std::filesystem::path& dataDir, const FiguresQue
                               "the range holds " + std::to_string(range.Length()) + " days; at most " +
                                   std::to_string(kLongestFiguresRange) + " are answered at once"});
 
+    ReadDailyReads(dataDir, range, archive);
     FiguresRequest request;
     request.Range = range;
     request.By = query.By == "week" ? Grouping::Week : query.By == "month" ? Grouping::Month : Grouping::Day;
@@ -111,6 +113,15 @@ ApiResponse FiguresAnswer(const std::filesystem::path& dataDir, const FiguresQue
     json["total"] = PeriodJson(table.Total, table.Decimals);
     // Lists that cannot be read, reports left out or damaged.
     json["problems"] = view.Problems;
+    // Gaps in the daily reports' numbers around the range: reports read that
+    // never reached the archive, or numbers that go back.
+    Json gaps = Json::array();
+    for (const DailyGap& gap : view.Gaps)
+        gaps.push_back({{"before", {{"number", gap.Before.Number}, {"date", gap.Before.Date}}},
+                        {"after", {{"number", gap.After.Number}, {"date", gap.After.Date}}},
+                        {"goes_back", gap.GoesBack()},
+                        {"text", DailyGapLine(gap)}});
+    json["gaps"] = gaps;
     return JsonResponse(200, json);
 }
 

@@ -226,7 +226,7 @@ const std::string& OpenApiDocument()
       },
       "Period": {
         "type": "object",
-        "required": ["period", "since", "until", "reports", "days_with_reports", "missing", "missing_days", "receipts", "gross", "net", "tax", "cash", "rates"],
+        "required": ["period", "since", "until", "reports", "days_with_reports", "missing", "missing_days", "number_gaps", "receipts", "gross", "net", "tax", "cash", "rates"],
         "properties": {
           "period": {"type": "string", "description": "2026-11-03, 2026-W45, 2026-11; total for the range"},
           "since": {"type": "string", "format": "date"},
@@ -235,6 +235,7 @@ const std::string& OpenApiDocument()
           "days_with_reports": {"type": "integer"},
           "missing": {"type": "boolean", "description": "no day of the period has a report: its figures are null"},
           "missing_days": {"type": "array", "items": {"type": "string", "format": "date"}},
+          "number_gaps": {"type": "integer", "description": "gaps in the daily reports' numbers that show on a report of the period"},
           "receipts": {"type": "integer", "nullable": true},
           "gross": {"nullable": true, "allOf": [{"$ref": "#/components/schemas/Money"}]},
           "net": {"nullable": true, "allOf": [{"$ref": "#/components/schemas/Money"}]},
@@ -257,7 +258,7 @@ const std::string& OpenApiDocument()
       },
       "Figures": {
         "type": "object",
-        "required": ["since", "until", "by", "decimals", "rates", "periods", "total", "problems"],
+        "required": ["since", "until", "by", "decimals", "rates", "periods", "total", "problems", "gaps"],
         "properties": {
           "since": {"type": "string", "format": "date"},
           "until": {"type": "string", "format": "date"},
@@ -266,7 +267,29 @@ const std::string& OpenApiDocument()
           "rates": {"type": "array", "items": {"$ref": "#/components/schemas/Money"}},
           "periods": {"type": "array", "items": {"$ref": "#/components/schemas/Period"}},
           "total": {"$ref": "#/components/schemas/Period"},
-          "problems": {"type": "array", "items": {"type": "string"}}
+          "problems": {"type": "array", "items": {"type": "string"}},
+          "gaps": {
+            "type": "array",
+            "description": "gaps in the daily reports' numbers with a report on either side dated in the range",
+            "items": {
+              "type": "object",
+              "required": ["before", "after", "goes_back", "text"],
+              "properties": {
+                "before": {"$ref": "#/components/schemas/DailyNumber"},
+                "after": {"$ref": "#/components/schemas/DailyNumber"},
+                "goes_back": {"type": "boolean", "description": "the later report's number is below the earlier one's"},
+                "text": {"type": "string"}
+              }
+            }
+          }
+        }
+      },
+      "DailyNumber": {
+        "type": "object",
+        "required": ["number", "date"],
+        "properties": {
+          "number": {"type": "integer"},
+          "date": {"type": "string", "description": "yyyy-mm-dd, or the status block's text when it is no date"}
         }
       },
       "ReportList": {

@@ -1,7 +1,7 @@
 #include "archive/ArchiveCheck.h"
 
 #include "archive/ArchiveManifest.h"
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 #include "archive/Sha256.h"
 #include "reports/ReportKind.h"
 #include "reports/ReportList.h"

@@ -3,7 +3,7 @@
 #include "archive/ArchiveManifest.h"
 #include "archive/Backup.h"
 #include "archive/CollectSummary.h"
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 #include "link/KodoIBusComm.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportFileBytes.h"

@@ -8,8 +8,31 @@ ArchiveRequest ArchiveRequestFor(const FiguresRequest& request)
     read.Daily = request.Compare ? ComparisonSpan(request.Range) : request.Range;
     if (request.Items)
         read.Items = request.Range;
+    read.Gaps = request.Range;
     return read;
 }
+
+namespace {
+
+void MarkGaps(const FiguresArchive& archive, FiguresView& view)
+{
+    const DayRange& range = view.Request.Range;
+    for (const DailyGap& gap : FindDailyGaps(archive.DailyReads)) {
+        const auto before = ParseIsoDay(gap.Before.Date);
+        const auto after = ParseIsoDay(gap.After.Date);
+        if (!(before && range.Holds(*before)) && !(after && range.Holds(*after)))
+            continue;
+        view.Gaps.push_back(gap);
+        if (!after || !range.Holds(*after))
+            continue;
+        for (PeriodFigures& period : view.Periods.Periods)
+            if (period.Days.Holds(*after))
+                ++period.NumberGaps;
+        ++view.Periods.Total.NumberGaps;
+    }
+}
+
+} // namespace
 
 FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& request, const Texts& texts)
 {
@@ -25,6 +48,7 @@ FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& req
         view.Problems.push_back(LeftOutText(report, texts));
     for (const DamagedReport& report : archive.Damaged)
         view.Problems.push_back(DamageWarning(report.File, report.Damage, texts));
+    MarkGaps(archive, view);
     return view;
 }
 

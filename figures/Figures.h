@@ -31,6 +31,10 @@ struct FiguresView {
     // Every line to tell the user: a list that cannot be read, every report
     // left out with its reason, every damaged report that went in.
     std::vector<std::string> Problems;
+    // The gaps in the daily reports' numbers with a report on either side dated
+    // in the range, in order; each counts in the period of its later report
+    // (PeriodFigures::NumberGaps) when that lies in the range.
+    std::vector<DailyGap> Gaps;
     // No daily report is dated in the range.
     bool NoReports() const { return Periods.Total.Reports == 0; }
 };

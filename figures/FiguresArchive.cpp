@@ -118,6 +118,8 @@ FiguresArchive ReadFiguresArchive(const std::filesystem::path& dataDir, const Ar
     FiguresArchive archive;
     ArchiveReader reader(dataDir, archive);
     reader.ReadKind(ReportKind::XRpt, request.Daily);
+    if (request.Gaps)
+        ReadDailyReads(dataDir, *request.Gaps, archive);
     if (request.Items)
         ReadItemReports(dataDir, *request.Items, archive);
     return archive;
@@ -128,6 +130,12 @@ void ReadItemReports(const std::filesystem::path& dataDir, const DayRange& range
     ArchiveReader reader(dataDir, archive);
     for (ReportKind kind : {ReportKind::XPluRpt, ReportKind::DepRpt, ReportKind::RecyRpt})
         reader.ReadKind(kind, range);
+}
+
+void ReadDailyReads(const std::filesystem::path& dataDir, const DayRange& range, FiguresArchive& archive)
+{
+    std::string error; // a list that cannot be read is named by the daily reports' reading
+    archive.DailyReads = DailyReadsAround(dataDir, range.Since, range.Until, error);
 }
 
 } // namespace plu

@@ -11,6 +11,7 @@
 // or a field that does not decode. A report that goes in short (read as
 // zero-filled, as the views read it) goes in with its damage warning.
 #include "figures/Calendar.h"
+#include "reports/DailyGaps.h"
 #include "reports/ReportAccumulator.h"
 #include "reports/ReportDamage.h"
 #include "reports/ReportKind.h"
@@ -29,6 +30,9 @@ struct ArchiveRequest {
     // The PLU, department and recycling reports dated in this range; nullopt:
     // none is read.
     std::optional<DayRange> Items;
+    // The readings of the daily totals around this range, for the gaps in
+    // their numbers (FiguresArchive::DailyReads); nullopt: none is read.
+    std::optional<DayRange> Gaps;
 };
 
 struct LeftOutReport {
@@ -60,11 +64,17 @@ struct FiguresArchive {
     std::vector<DamagedReport> Damaged;
     // A list file that cannot be read: "<list file>: <reason>"; its reports are missing.
     std::vector<std::string> ListErrors;
+    // The number and date of the archived readings of the daily totals (daily,
+    // cashier and cash lists) around a range, in the order archived, for the
+    // gaps in their numbers.
+    std::vector<DailyNumber> DailyReads;
 };
 
 // Reads the lists of dataDir (Data/) and their reports.
 FiguresArchive ReadFiguresArchive(const std::filesystem::path& dataDir, const ArchiveRequest& request);
 // Reads the item reports dated in range into archive (its daily reports as they are).
 void ReadItemReports(const std::filesystem::path& dataDir, const DayRange& range, FiguresArchive& archive);
+// Reads the readings of the daily totals around range into archive.DailyReads.
+void ReadDailyReads(const std::filesystem::path& dataDir, const DayRange& range, FiguresArchive& archive);
 
 } // namespace plu

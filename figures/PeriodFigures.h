@@ -53,6 +53,9 @@ struct PeriodFigures {
     int DaysWithReports = 0;
     std::vector<ReportDay> MissingDays;
     SalesFigures Sales;
+    // Gaps in the daily reports' numbers that show on a report of the period
+    // (FiguresView::Gaps): reports read that never reached the archive.
+    int NumberGaps = 0;
     // No day of the period has a report.
     bool Missing() const { return DaysWithReports == 0; }
 };

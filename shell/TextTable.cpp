@@ -267,6 +267,8 @@ std::vector<TextEntry> BuildTable()
     AddFigures(table, "sFigNotDecimal", &Texts::sFigNotDecimal);
     AddFigures(table, "sFigNoDate", &Texts::sFigNoDate);
     AddFigures(table, "sFigMonthReport", &Texts::sFigMonthReport);
+    AddFigures(table, "sFigGaps", &Texts::sFigGaps);
+    AddFigures(table, "sFigNumberGap", &Texts::sFigNumberGap);
     AddFigures(table, "sFigPrinted", &Texts::sFigPrinted);
 
     table.push_back({"cxGrid", "20100", [](Texts& t) { return &t.UploadAllReportOk; }});

@@ -321,6 +321,8 @@ struct Texts {
     // %1 the file.
     std::string sFigNoDate = "%1: its status block holds no date";
     std::string sFigMonthReport = "Month report";
+    std::string sFigGaps = "Gaps in the report numbers:";
+    std::string sFigNumberGap = "Reports missing before";
     std::string sFigPrinted = "Printed";
 
     // Section "cxGrid": 20100 is the message after Upload all report; 20101..20128

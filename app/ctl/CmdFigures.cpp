@@ -81,6 +81,7 @@ int RunFigures(Env& env)
     request.Range = range;
     if (request.Items)
         ReadItemReports(dataDir, range, archive);
+    ReadDailyReads(dataDir, range, archive);
     if (!archive.ListErrors.empty()) {
         PrintLines(archive.ListErrors);
         return kExitFailed;
@@ -88,6 +89,8 @@ int RunFigures(Env& env)
 
     const FiguresView view = MakeFigures(archive, request);
     PrintLines(view.Problems);
+    for (const DailyGap& gap : view.Gaps)
+        std::fprintf(stderr, "%s\n", DailyGapLine(gap).c_str());
     if (view.NoReports())
         std::fprintf(stderr, "%s\n", NoReportsText(range).c_str());
     if (request.Items && view.Items->PluReports + view.Items->DepartmentReports + view.Items->RecyclingReports == 0)

@@ -4,6 +4,7 @@
 #include "shell/ui/QtText.h"
 
 #include <QBarCategoryAxis>
+#include <QBarLegendMarker>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QHorizontalBarSeries>
@@ -25,6 +26,7 @@ constexpr int kLabels = 10;
 const QColor kBarColor(0x2f, 0x6f, 0xb2);
 const QColor kBestColor(0xe0, 0x8a, 0x1c);
 const QColor kMissingColor(0xb8, 0xb8, 0xb8);
+const QColor kGapColor(0xd0, 0x5a, 0x1c);
 
 QString Word(const ChartContext& c, const std::string& text) { return ToQtText(c.Codes, text); }
 
@@ -65,21 +67,35 @@ QChart* MakeNetSalesChart(const ChartContext& c, const PeriodTable& table, bool 
     net->setBorderColor(kBarColor);
     missing->setBrush(QBrush(kMissingColor, Qt::BDiagPattern));
     missing->setBorderColor(kMissingColor);
+    // A period whose reports show a gap in the report numbers before them
+    // draws its bar in this set instead of net's.
+    auto* gap = new QBarSet(Word(c, c.Words.sFigNumberGap));
+    gap->setColor(kGapColor);
+    gap->setBorderColor(kGapColor);
     double top = 0;
     for (const PeriodFigures& period : table.Periods)
         top = std::max(top, FiguresFormat::Value(period.Sales.Net, table.Decimals));
     auto* values = ValueAxis(top);
     top = values->max();
     bool anyMissing = false;
+    bool anyGap = false;
     for (const PeriodFigures& period : table.Periods) {
         const bool gone = period.Missing();
+        const bool afterGap = !gone && period.NumberGaps > 0;
         anyMissing = anyMissing || gone;
-        net->append(gone ? 0.0 : FiguresFormat::Value(period.Sales.Net, table.Decimals));
+        anyGap = anyGap || afterGap;
+        const double value = gone ? 0.0 : FiguresFormat::Value(period.Sales.Net, table.Decimals);
+        net->append(afterGap ? 0.0 : value);
+        gap->append(afterGap ? value : 0.0);
         missing->append(gone ? top : 0.0);
     }
     auto* series = new QStackedBarSeries;
     series->append(net);
     series->append(missing);
+    if (anyGap)
+        series->append(gap);
+    else
+        delete gap;
     series->setBarWidth(0.8);
     chart->addSeries(series);
     const int count = static_cast<int>(table.Periods.size());
@@ -119,7 +135,12 @@ QChart* MakeNetSalesChart(const ChartContext& c, const PeriodTable& table, bool 
     }
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
-    if (anyMissing) {
+    if (anyGap && !anyMissing) {
+        for (QLegendMarker* marker : chart->legend()->markers(series))
+            if (auto* bar = qobject_cast<QBarLegendMarker*>(marker); bar && bar->barset() == missing)
+                marker->setVisible(false);
+    }
+    if (anyMissing || anyGap) {
         chart->legend()->setVisible(true);
         chart->legend()->setAlignment(Qt::AlignTop);
     }

@@ -379,6 +379,12 @@ void SummaryPage(Pages& pages, const FiguresView& view)
             lines << ToQtText(c.Codes, problem);
         pages.Lines(lines, true);
     }
+    if (!view.Gaps.empty()) {
+        QStringList lines{pages.Word(c.Words.sFigGaps)};
+        for (const DailyGap& gap : view.Gaps)
+            lines << ToQtText(c.Codes, DailyGapLine(gap, c.Words));
+        pages.Lines(lines, true);
+    }
 }
 
 void ItemsPage(Pages& pages, const FiguresView& view)

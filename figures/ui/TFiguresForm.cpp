@@ -387,6 +387,11 @@ void TFiguresForm::ShowFigures()
         for (const std::string& problem : m_view.Problems)
             problems << ToQtText(m_context.Codes, problem);
     }
+    if (!m_view.Gaps.empty()) {
+        problems << Word(t.sFigGaps);
+        for (const DailyGap& gap : m_view.Gaps)
+            problems << ToQtText(m_context.Codes, DailyGapLine(gap, t));
+    }
     m_problems->setText(problems.join('\n'));
     m_problems->setVisible(!problems.isEmpty());
 

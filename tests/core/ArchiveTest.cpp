@@ -8,7 +8,7 @@
 #include "archive/ArchiveManifest.h"
 #include "archive/Backup.h"
 #include "archive/Collect.h"
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportListStore.h"
 #include "sim/Sales.h"

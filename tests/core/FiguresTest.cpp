@@ -179,6 +179,43 @@ TEST_F(Figures, ReportsThatCannotBeTakenAreNamedNeverCountedAsMissingSales)
               "2026-12-02\tmissing\t\t\t\t\t\n2026-12-03\tmissing\t\t\t\t\t\ntotal\tmissing\t\t\t\t\t\n");
 }
 
+TEST_F(Figures, GapsInTheDailyNumbersMarkTheDayOfTheReportAfterThem)
+{
+    {
+        // Readings of the daily totals in the three lists, named as uploads name
+        // them: 10 and 11 on 2 November, 14 on the 4th (12 and 13 never came
+        // in), then 2 on the 5th (a register that was reset).
+        ArchiveBuilder archive(m_home);
+        auto add = [&](ReportKind kind, int day, const char* stamp, std::uint32_t number) {
+            DailyFixture report;
+            report.Day = {2026, 11, day};
+            report.Number = number;
+            const auto file = m_home / (std::string(InfoOf(kind).Prefix) + "_2611" + stamp + ".hex");
+            const auto bytes = test::DailyReportImage(report);
+            test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+            archive.List(kind, file);
+        };
+        add(ReportKind::XRpt, 2, "02_190000", 10);
+        add(ReportKind::XRpt, 4, "04_190000", 14);
+        add(ReportKind::XRpt, 5, "05_190000", 2);
+        add(ReportKind::ClerkRpt, 2, "02_190001", 11);
+    }
+    const FiguresView view = Make({{2026, 11, 3}, {2026, 11, 5}}, Grouping::Day);
+    ASSERT_EQ(view.Gaps.size(), 2u);
+    EXPECT_EQ(DailyGapLine(view.Gaps[0]), "XRPT gap: reports 12 to 13 missing between 2026-11-02 and 2026-11-04");
+    EXPECT_EQ(DailyGapLine(view.Gaps[1]), "XRPT goes back: report 2 on 2026-11-05 after report 14 on 2026-11-04");
+    ASSERT_EQ(view.Periods.Periods.size(), 3u);
+    EXPECT_EQ(view.Periods.Periods[0].NumberGaps, 0);
+    EXPECT_EQ(view.Periods.Periods[1].NumberGaps, 1);
+    EXPECT_EQ(view.Periods.Periods[2].NumberGaps, 1);
+    EXPECT_EQ(view.Periods.Total.NumberGaps, 2);
+    // A range that ends before the gap's later report lists it, marking no day.
+    const FiguresView before = Make({{2026, 11, 1}, {2026, 11, 2}}, Grouping::Week);
+    ASSERT_EQ(before.Gaps.size(), 1u);
+    EXPECT_EQ(before.Periods.Total.NumberGaps, 0);
+    EXPECT_TRUE(Make({{2026, 11, 6}, {2026, 11, 9}}, Grouping::Day).Gaps.empty());
+}
+
 TEST_F(Figures, NumbersFollowTheDecimalSeparatorButKeysDoNot)
 {
     BuildSixDays();

@@ -1,6 +1,6 @@
 #include "archive/Collect.h"
 #include "archive/CollectSummary.h"
-#include "archive/DailyGaps.h"
+#include "reports/DailyGaps.h"
 #include "figures/FiguresArchive.h"
 #include "items/BarcodeCheck.h"
 #include "items/ItemTableOps.h"
@@ -56,7 +56,7 @@ TEST(TextTable, HoldsEveryKeyOfTheFileWithItsBuiltInText)
                                                          // a network port's connect, 16 of the item check, 16
                                                          // of the download's preview, 4 of damage, 11 of collection
                                                          {"String", 39 + 31 + 39 + 1 + 7 + 1 + 2 + 16 + 16 + 4 + 11},
-                                                         {"Figures", 49 + 5},
+                                                         {"Figures", 49 + 5 + 2}, // and 2 of the gaps in the report numbers
                                                          {"cxGrid", 1 + 28 + 212}}));
     struct Case {
         const char* Section;

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace plu {
 namespace {
 
@@ -193,6 +195,42 @@ TEST_F(FiguresForm, ChartsSaveAsPngTheViewAsPdfAndItsTableAsCsv)
         QFile::copy(QString::fromStdString((out / "figures.pdf").string()), shots + "/figures-view.pdf");
     }
     fs::remove_all(out);
+}
+
+TEST_F(FiguresForm, ADailyReportThatNeverReachedTheArchiveIsAGapBeforeTheNextDay)
+{
+    // 18 November's closing taken out of the list, as if it had never been fetched.
+    const fs::path list = s_home / "Data" / "XRpt.txt";
+    const std::string kept = test::ReadFile(list);
+    std::string without;
+    std::istringstream lines(kept);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("/20261118/") == std::string::npos)
+            without += line + "\n";
+    ASSERT_LT(without.size(), kept.size());
+    test::WriteFile(list, without);
+
+    TFiguresForm* figures = OpenFigures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(figures));
+    const FiguresView& view = figures->View();
+    ASSERT_EQ(view.Gaps.size(), 1u);
+    EXPECT_EQ(view.Gaps[0].Before.Date, "2026-11-17");
+    EXPECT_EQ(view.Gaps[0].After.Date, "2026-11-19");
+    EXPECT_EQ(view.Periods.Periods[18].NumberGaps, 1) << "19 November";
+    auto* problems = figures->findChild<QLabel*>("ProblemsLbl");
+    ASSERT_NE(problems, nullptr);
+    EXPECT_TRUE(problems->text().contains("Gaps in the report numbers:\nXRPT gap: report")) << problems->text().toStdString();
+    // The chart draws the 19th in the gap's set, the 18th as without a report.
+    auto* series = qobject_cast<QAbstractBarSeries*>(figures->NetChart()->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->count(), 3);
+    EXPECT_EQ(series->barSets()[2]->label(), "Reports missing before");
+    EXPECT_GT(series->barSets()[2]->at(18), 0.0);
+    EXPECT_EQ(series->barSets()[0]->at(18), 0.0);
+    EXPECT_GT(series->barSets()[1]->at(17), 0.0);
+    test::SaveScreenshot(*figures, "figures-window-gap");
+    test::WriteFile(list, kept);
 }
 
 TEST_F(FiguresForm, GermanWordsAndNumbers)
