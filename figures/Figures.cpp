@@ -14,22 +14,31 @@ ArchiveRequest ArchiveRequestFor(const FiguresRequest& request)
 
 namespace {
 
-void MarkGaps(const FiguresArchive& archive, FiguresView& view)
+// Counts each gap in the period of its later report, when the table's range holds it.
+void MarkGaps(const std::vector<DailyGap>& gaps, PeriodTable& table)
 {
-    const DayRange& range = view.Request.Range;
+    for (const DailyGap& gap : gaps) {
+        const auto after = ParseIsoDay(gap.After.Date);
+        if (!after || !table.Range.Holds(*after))
+            continue;
+        for (PeriodFigures& period : table.Periods)
+            if (period.Days.Holds(*after))
+                ++period.NumberGaps;
+        ++table.Total.NumberGaps;
+    }
+}
+
+// The gaps with a report on either side dated in range.
+std::vector<DailyGap> GapsAround(const FiguresArchive& archive, const DayRange& range)
+{
+    std::vector<DailyGap> gaps;
     for (const DailyGap& gap : FindDailyGaps(archive.DailyReads)) {
         const auto before = ParseIsoDay(gap.Before.Date);
         const auto after = ParseIsoDay(gap.After.Date);
-        if (!(before && range.Holds(*before)) && !(after && range.Holds(*after)))
-            continue;
-        view.Gaps.push_back(gap);
-        if (!after || !range.Holds(*after))
-            continue;
-        for (PeriodFigures& period : view.Periods.Periods)
-            if (period.Days.Holds(*after))
-                ++period.NumberGaps;
-        ++view.Periods.Total.NumberGaps;
+        if ((before && range.Holds(*before)) || (after && range.Holds(*after)))
+            gaps.push_back(gap);
     }
+    return gaps;
 }
 
 } // namespace
@@ -48,19 +57,22 @@ FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& req
         view.Problems.push_back(LeftOutText(report, texts));
     for (const DamagedReport& report : archive.Damaged)
         view.Problems.push_back(DamageWarning(report.File, report.Damage, texts));
-    MarkGaps(archive, view);
+    view.Gaps = GapsAround(archive, request.Range);
+    MarkGaps(view.Gaps, view.Periods);
     return view;
 }
 
 std::vector<PeriodTable> MonthTables(const FiguresArchive& archive, const DayRange& range, DayRule rule)
 {
     std::vector<PeriodTable> months;
+    const std::vector<DailyGap> gaps = GapsAround(archive, range);
     ReportDay since = range.Since;
     while (since <= range.Until) {
         ReportDay until{since.Year, since.Month, DaysInMonth(since.Year, since.Month)};
         if (range.Until < until)
             until = range.Until;
         months.push_back(MakePeriodTable(archive.Daily, {since, until}, Grouping::Day, rule));
+        MarkGaps(gaps, months.back());
         since = AddDays(until, 1);
     }
     return months;

@@ -48,7 +48,7 @@ FiguresView MakeFigures(const FiguresArchive& archive, const FiguresRequest& req
                         const Texts& texts = BuiltInTexts());
 
 // The months of the range, each as a table by day of its days within the
-// range: the pages of the month report.
+// range, gaps in the report numbers counted: the pages of the month report.
 std::vector<PeriodTable> MonthTables(const FiguresArchive& archive, const DayRange& range, DayRule rule);
 
 // The first and the last day that has a daily report; nullopt when none has.

@@ -460,8 +460,12 @@ Table DayTable(const ChartContext& c, const PeriodTable& month, bool withRates)
         days.Grey.push_back(false);
         days.Span.push_back(false);
     };
+    // A day whose report shows reports missing before it carries a mark, told under the table.
     for (const PeriodFigures& period : month.Periods)
-        line(period, c.Format.WeekdayName(Weekday(period.Days.Since)) + ' ' + c.Format.Day(period.Days.Since), false);
+        line(period,
+             c.Format.WeekdayName(Weekday(period.Days.Since)) + ' ' + c.Format.Day(period.Days.Since) +
+                 (period.NumberGaps > 0 ? QStringLiteral(" *") : QString()),
+             false);
     line(month.Total, word(c.Words.sFigTotal), true);
     return days;
 }
@@ -473,7 +477,11 @@ void MonthPage(Pages& pages, const PeriodTable& month)
     auto word = [&](const std::string& w) { return ToQtText(c.Codes, w); };
     const QString name = c.Format.Locale().standaloneMonthName(month.Range.Since.Month) + ' ' +
                          QString::number(month.Range.Since.Year);
-    pages.Begin(word(c.Words.sFigMonthReport) + QStringLiteral(" ") + name, c.Format.Range(month.Range),
+    // The mark of a day after a gap in the report numbers is told beside the
+    // range, where it takes no room from the table and the chart.
+    pages.Begin(word(c.Words.sFigMonthReport) + QStringLiteral(" ") + name,
+                c.Format.Range(month.Range) +
+                    (month.Total.NumberGaps > 0 ? QStringLiteral("      * ") + word(c.Words.sFigNumberGap) : QString()),
                 QPageLayout::Landscape);
     Table days = DayTable(c, month, true);
     if (!pages.Fits(days, kSmallestPoint))

@@ -214,6 +214,14 @@ TEST_F(Figures, GapsInTheDailyNumbersMarkTheDayOfTheReportAfterThem)
     ASSERT_EQ(before.Gaps.size(), 1u);
     EXPECT_EQ(before.Periods.Total.NumberGaps, 0);
     EXPECT_TRUE(Make({{2026, 11, 6}, {2026, 11, 9}}, Grouping::Day).Gaps.empty());
+    // The month report's pages count them too.
+    FiguresRequest month;
+    month.Range = {{2026, 11, 1}, {2026, 11, 30}};
+    const auto months = MonthTables(ReadFiguresArchive(m_home / "Data", ArchiveRequestFor(month)), month.Range,
+                                    DayRule::LastOfDay);
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0].Total.NumberGaps, 2);
+    EXPECT_EQ(months[0].Periods[3].NumberGaps, 1) << "4 November";
 }
 
 TEST_F(Figures, NumbersFollowTheDecimalSeparatorButKeysDoNot)
