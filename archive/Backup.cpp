@@ -1,6 +1,7 @@
 #include "archive/Backup.h"
 
 #include "archive/Sha256.h"
+#include "reports/ReportClock.h"
 #include "reports/ReportKind.h"
 #include "reports/ReportList.h"
 #include "shell/AtomicFile.h"
@@ -402,9 +403,7 @@ bool RewriteList(std::string& text, const std::filesystem::path& from, const std
 
 std::string Stamp(std::chrono::system_clock::time_point when)
 {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = LocalTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;

@@ -5,6 +5,7 @@
 #include "archive/CollectSummary.h"
 #include "reports/DailyGaps.h"
 #include "link/KodoIBusComm.h"
+#include "reports/ReportClock.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportFileBytes.h"
 #include "reports/ReportListStore.h"
@@ -27,9 +28,7 @@ constexpr std::size_t kNumberTo = 49;
 
 std::string LocalTimeText(std::chrono::system_clock::time_point when)
 {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = LocalTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

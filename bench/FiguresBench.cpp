@@ -7,11 +7,10 @@
 #include "shell/ProgramDir.h"
 #include "tests/core/FiguresArchiveBuilder.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -70,26 +69,7 @@ const FiveYears& Archive()
 
 // plumctl, beside this benchmark in the build's bin/, with the arguments;
 // stdout and stderr go to /dev/null.
-int RunPlumctl(const std::vector<std::string>& args)
-{
-    const std::string program = (ExecutableDir() / "plumctl").string();
-    std::vector<std::string> all{program, "--home", Archive().Home.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
+int RunPlumctl(const std::vector<std::string>& args) { return bench::RunPlumctl(Archive().Home, args); }
 
 void RunWhole(benchmark::State& state, std::vector<std::string> args)
 {

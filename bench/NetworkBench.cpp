@@ -46,17 +46,7 @@ void BM_PluDownloadThroughSer2net(benchmark::State& state)
     std::vector<double> gaps;
     for (auto _ : state) {
         state.PauseTiming();
-        rig.Sim.WithState([](sim::RegisterState& s) {
-            sim::SeedSampleItems(s);
-            return 0;
-        });
-        for (int r = 1; r <= 300; ++r) {
-            rig.Tables.Plu.SetCell(1, r, "CHANGED " + std::to_string(r));
-            rig.Tables.Plu.SetCell(2, r, "1");
-            rig.Tables.Plu.SetCell(3, r, "1.99");
-            rig.Tables.Plu.SetCell(4, r, std::to_string(4000000000000LL + r));
-            rig.Tables.Plu.SetCell(5, r, "0");
-        }
+        rig.PrepareChanges(300);
         rig.Sim.ClearReceived();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -232,17 +222,7 @@ void BM_PcShareOverTcp(benchmark::State& state)
         }
         rig.UsePort("socket://127.0.0.1:" + std::to_string(relay.Port()));
         rig.Comm->TraceEnabled = state.range(0) == 1;
-        rig.Sim.WithState([](sim::RegisterState& s) {
-            sim::SeedSampleItems(s);
-            return 0;
-        });
-        for (int r = 1; r <= 300; ++r) {
-            rig.Tables.Plu.SetCell(1, r, "CHANGED " + std::to_string(r));
-            rig.Tables.Plu.SetCell(2, r, "1");
-            rig.Tables.Plu.SetCell(3, r, "1.99");
-            rig.Tables.Plu.SetCell(4, r, std::to_string(4000000000000LL + r));
-            rig.Tables.Plu.SetCell(5, r, "0");
-        }
+        rig.PrepareChanges(300);
         state.ResumeTiming();
         if (!RunDownload(*rig.Ctx, {kKindPlu, 1, 300})) {
             state.SkipWithError("the download failed");

@@ -28,22 +28,6 @@ struct Rig : test::TransferRig {
 
     bool Start(std::string& error) { return TransferRig::Start("transfer-bench", error); }
 
-    // The register holds sample items; every table row differs from them.
-    void PrepareChanges(int count)
-    {
-        Simulator.WithState([](sim::RegisterState& s) {
-            sim::SeedSampleItems(s);
-            return 0;
-        });
-        for (int r = 1; r <= count; ++r) {
-            Tables.Plu.SetCell(1, r, "CHANGED " + std::to_string(r));
-            Tables.Plu.SetCell(2, r, "1");
-            Tables.Plu.SetCell(3, r, "1.99");
-            Tables.Plu.SetCell(4, r, std::to_string(4000000000000LL + r));
-            Tables.Plu.SetCell(5, r, "0");
-        }
-    }
-
     // What the exchanged bytes take on the line: 302 bytes out, an answer frame
     // of 301 bytes or a single byte back, 10 bits a byte at each message's speed.
     double LineSeconds()

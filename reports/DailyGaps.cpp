@@ -77,12 +77,21 @@ std::vector<Read> ArchivedReads(const std::filesystem::path& dataDir, std::strin
     return reads;
 }
 
+// The numbers of reads (in archived order). Of reports named in the same
+// second, the lower number comes first: the three lists' readings of one
+// second may stem from two runs, and their lists alone do not tell which came first.
 std::vector<DailyNumber> NumbersOf(std::span<const Read> reads)
 {
+    std::vector<std::pair<std::string_view, DailyNumber>> read;
+    for (const Read& r : reads)
+        if (const auto number = ReadDailyNumber(r.File))
+            read.emplace_back(r.When, *number);
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && !a.first.empty() && a.second.Number < b.second.Number);
+    });
     std::vector<DailyNumber> numbers;
-    for (const Read& read : reads)
-        if (const auto number = ReadDailyNumber(read.File))
-            numbers.push_back(*number);
+    for (auto& [when, number] : read)
+        numbers.push_back(std::move(number));
     return numbers;
 }
 

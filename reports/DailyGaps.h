@@ -32,8 +32,8 @@ std::optional<DailyNumber> DailyNumberOf(const std::vector<std::uint8_t>& report
 // The kinds whose reading counts a report: daily, cashier and cash.
 bool ReadsDailyPage(ReportKind kind);
 // Their archived reports' numbers, the three lists of dataDir (Data/) merged
-// in the order the files were archived (the time in their names; list order
-// where a name has none). Files that cannot be read are left out.
+// in the order the files were archived (the time in their names, the lower
+// number first within a second; list order where a name has none). Files that cannot be read are left out.
 std::vector<DailyNumber> DailyReads(const std::filesystem::path& dataDir, std::string& error);
 std::vector<DailyNumber> DailyReads(const ProgramDirs& dirs, std::string& error);
 // Only the readings archived from since to until (by the date in their file

@@ -1,5 +1,6 @@
 #include "reports/ReportFileName.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -15,13 +16,21 @@ std::string DayName(const std::tm& t)
     return text;
 }
 
-std::string FileName(std::string_view prefix, const std::tm& t)
+// "yymmdd_hhmmss", which sorts as the time does.
+std::string Stamp(const std::tm& t)
 {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "_%02d%02d%02d_%02d%02d%02d.hex", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d_%02d%02d%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
-    return std::string(prefix) + stamp;
+    return stamp;
 }
+
+std::string FileName(std::string_view prefix, std::string_view stamp)
+{
+    return std::string(prefix) + "_" + std::string(stamp) + ".hex";
+}
+
+std::string FileName(std::string_view prefix, const std::tm& t) { return FileName(prefix, Stamp(t)); }
 
 ReportClock::TimePoint NextWholeSecond(ReportClock::TimePoint time)
 {
@@ -36,25 +45,48 @@ int TwoDigits(std::string_view text, std::size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
+// "_yymmdd_hhmmss.hex" at the end of a report file's name.
+constexpr std::size_t kStampLength = 18;
+
+// The six two-digit fields of file's stamp; false for a name without one.
+bool ReadStamp(std::string_view file, int (&fields)[6])
+{
+    if (file.size() < kStampLength)
+        return false;
+    const std::string_view stamp = file.substr(file.size() - kStampLength);
+    if (stamp[0] != '_' || stamp[7] != '_' || stamp.substr(14) != ".hex")
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        fields[i] = TwoDigits(stamp, (i < 3 ? 1 : 2) + 2 * static_cast<std::size_t>(i));
+        if (fields[i] < 0)
+            return false;
+    }
+    return true;
+}
+
+// The latest stamp of the report files in dir; empty when there is none.
+std::string LatestStamp(const std::filesystem::path& dir)
+{
+    std::string latest;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string file = entry.path().filename().string();
+        int fields[6];
+        if (ReadStamp(file, fields))
+            latest = std::max(latest, file.substr(file.size() - kStampLength + 1, 13));
+    }
+    return latest;
+}
+
 } // namespace
 
 std::filesystem::path NextReportFileName(const std::filesystem::path& name)
 {
-    // "_yymmdd_hhmmss.hex"
-    constexpr std::size_t kStampLength = 18;
     const std::string file = name.filename().string();
-    if (file.size() < kStampLength)
+    int fields[6];
+    if (!ReadStamp(file, fields))
         return {};
     const std::size_t at = file.size() - kStampLength;
-    const std::string_view stamp = std::string_view(file).substr(at);
-    if (stamp[0] != '_' || stamp[7] != '_' || stamp.substr(14) != ".hex")
-        return {};
-    int fields[6];
-    for (int i = 0; i < 6; ++i) {
-        fields[i] = TwoDigits(stamp, (i < 3 ? 1 : 2) + 2 * static_cast<std::size_t>(i));
-        if (fields[i] < 0)
-            return {};
-    }
     // Calendar arithmetic without a time zone: the stamp is local time already.
     std::tm t{};
     t.tm_year = 100 + fields[0];
@@ -119,7 +151,11 @@ std::filesystem::path NewReportFileName(const ProgramDirs& dirs, std::string_vie
     const std::filesystem::path dayDir = DayDirectory(dirs, now, error);
     if (dayDir.empty())
         return {};
-    std::filesystem::path name = dayDir / FileName(prefix, LocalTime(now));
+    // Never earlier than a report already named in the day (another run in the
+    // same second, or one whose names went ahead of the clock): the order of
+    // the names is the order the reports were read, which the gap check of the
+    // daily reports' numbers goes by.
+    std::filesystem::path name = dayDir / FileName(prefix, std::max(Stamp(LocalTime(now)), LatestStamp(dayDir)));
     std::error_code ec;
     for (int taken = 0; taken < kTakenNames && std::filesystem::exists(name, ec); ++taken)
         name = NextReportFileName(name);

@@ -27,8 +27,8 @@ std::filesystem::path MakeReportFileName(const ProgramDirs& dirs, std::string_vi
 
 // The name of the current second at once, without the wait: for a run that
 // names several kinds in a row (their prefixes differ), where the wait would
-// cost a second a kind. A name already taken by an existing file moves on to
-// the next second's; the report is still written with WriteNewFileAtomically,
+// cost a second a kind. It is never earlier than a report file already named
+// in the day directory, and a name already taken moves on to the next second's; the report is still written with WriteNewFileAtomically,
 // which moves on as well when another program takes the name meanwhile. The
 // day directory and the error as for MakeReportFileName.
 std::filesystem::path NewReportFileName(const ProgramDirs& dirs, std::string_view prefix, std::string& error,

@@ -166,20 +166,13 @@ bool SharedReportSession::Fetch(ReportSource source, std::vector<std::uint8_t>& 
     UploadFailure& why = failure ? *failure : unused;
     why = {};
     stream.clear();
-    if (m_connectFailed) {
-        why = m_connectFailure;
-        return false;
-    }
     if (!m_session || !m_session->IsOpen()) {
         m_session.reset();
         m_session = std::make_unique<LinkSession>(m_ctx.App, m_ctx.Comm, m_ctx.Ui);
         ++m_sessions;
         m_ctx.WorkStream.clear();
-        if (!StartSession(m_ctx, *m_session, why)) {
-            m_connectFailed = true;
-            m_connectFailure = why;
+        if (!StartSession(m_ctx, *m_session, why))
             return false;
-        }
         m_statusRequest = m_ctx.Comm.Answer();
     }
     return FetchInSession(m_ctx, *m_session, m_statusRequest, source, stream, why);

@@ -58,9 +58,7 @@ bool UploadReport(ReportContext& ctx, ReportSource source, std::vector<std::uint
 // (plumctl collect): the first Fetch opens the session (open, connect), every
 // Fetch reads the status block and the source's blocks as UploadReport does,
 // and Finish disconnects. A report whose block read fails ends the session as
-// it ends one of its own (no disconnect); the next Fetch opens a new one. A
-// failed connect is not tried again by later Fetches: they fail at once with
-// the same failure, since the register would not answer them either.
+// it ends one of its own (no disconnect); the next Fetch opens a new one.
 // Left open when the object goes, the session is abandoned (the disconnects
 // with mode 1, the port closed).
 class SharedReportSession {
@@ -83,8 +81,6 @@ private:
     // The status request of every read in a session carries the page the
     // connect left, as the first does.
     LinkPayload m_statusRequest{};
-    bool m_connectFailed = false;
-    UploadFailure m_connectFailure;
     int m_sessions = 0;
 };
 

@@ -38,8 +38,12 @@ done
 check "collect killed $rounds times: the archive stays sound" $bad
 "$ctl" --home "$h" collect >"$work/out" 2>&1
 "$ctl" --home "$h" archive check >"$work/check" 2>&1
+# A kill between a report's file and its list entry leaves the file unlisted,
+# and the daily reports' numbers then show the gap it leaves in the lists.
 check "the next collect and archive check: sound again" \
-  "$(grep -q '^archive sound: ' "$work/check" || ! grep -qv '^unlisted: ' "$work/check"; echo $?)"
+  "$(grep -q '^archive sound: ' "$work/check" ||
+     { ! grep -Eqv '^(unlisted|XRPT gap): ' "$work/check" &&
+       { ! grep -q '^XRPT gap: ' "$work/check" || grep -q '^unlisted: ' "$work/check"; }; }; echo $?)"
 
 "$ctl" --home "$h" simulate --days 120 2>/dev/null
 "$ctl" --home "$h" backup "$work/b.tar.zst" >/dev/null 2>&1

@@ -224,6 +224,34 @@ TEST_F(Figures, GapsInTheDailyNumbersMarkTheDayOfTheReportAfterThem)
     EXPECT_EQ(months[0].Periods[3].NumberGaps, 1) << "4 November";
 }
 
+TEST_F(Figures, ReadingsNamedInOneSecondGoByTheirNumbers)
+{
+    {
+        // Run 1's cash report and run 2's daily report were named in the same
+        // second; the daily list comes first among the lists.
+        ArchiveBuilder archive(m_home);
+        auto add = [&](ReportKind kind, const char* stamp, std::uint32_t number) {
+            DailyFixture report;
+            report.Day = {2026, 11, 2};
+            report.Number = number;
+            const auto file = m_home / (std::string(InfoOf(kind).Prefix) + "_261102_" + stamp + ".hex");
+            const auto bytes = test::DailyReportImage(report);
+            test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+            archive.List(kind, file);
+        };
+        add(ReportKind::XRpt, "190000", 5);
+        add(ReportKind::ClerkRpt, "190000", 6);
+        add(ReportKind::DrawerRpt, "190001", 7);
+        add(ReportKind::XRpt, "190001", 8);
+    }
+    std::string error;
+    const auto reads = DailyReads(m_home / "Data", error);
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(reads[2].Number, 7);
+    EXPECT_EQ(reads[3].Number, 8);
+    EXPECT_TRUE(FindDailyGaps(reads).empty());
+}
+
 TEST_F(Figures, NumbersFollowTheDecimalSeparatorButKeysDoNot)
 {
     BuildSixDays();

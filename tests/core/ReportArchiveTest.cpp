@@ -122,6 +122,22 @@ TEST_F(ReportFileNames, DayDirectoryIsTheDayTheNameWasAskedFor)
     EXPECT_EQ(Make(), dirs.DuFileDir / "20240315" / "upXRpt_240316_000000.hex");
 }
 
+TEST_F(ReportFileNames, AnImmediateNameIsNeverEarlierThanOneAlreadyInTheDay)
+{
+    // A run in the same second wrote the daily report; its cashier report was never fetched.
+    clock.Now = LocalPoint(2024, 3, 15, 18, 30, 0, 200);
+    const fs::path day = dirs.DuFileDir / "20240315";
+    fs::create_directories(day);
+    WriteFile(day / "upXRpt_240315_183000.hex", "run 1");
+    WriteFile(day / "upXRpt_240315_183001.hex", "run 2, moved on");
+    EXPECT_EQ(NewReportFileName(dirs, "upCRpt", error, clock.Clock()).filename(), "upCRpt_240315_183001.hex");
+    EXPECT_EQ(NewReportFileName(dirs, "upXRpt", error, clock.Clock()).filename(), "upXRpt_240315_183002.hex");
+    EXPECT_TRUE(clock.Waits.empty());
+    // In a day of its own the name is the clock's.
+    clock.Now = LocalPoint(2024, 3, 16, 8, 0, 0, 0);
+    EXPECT_EQ(NewReportFileName(dirs, "upCRpt", error, clock.Clock()), dirs.DuFileDir / "20240316" / "upCRpt_240316_080000.hex");
+}
+
 TEST(ReportFileName, TheNextNameIsTheNextSecondsOfTheSameScheme)
 {
     const fs::path day = "/h/duFile/20240315";

@@ -7,6 +7,7 @@
 #include "link/KodoIBusComm.h"
 #include "link/PortNames.h"
 #include "shell/AppContext.h"
+#include "sim/MasterData.h"
 #include "sim/RegisterSimulator.h"
 #include "sim/SimulatorSetup.h"
 #include "TestPorts.h"
@@ -55,6 +56,23 @@ struct TransferRig {
         Comm = std::make_unique<TKodoIBusComm>(Ui, App.Dirs.DebugLog(), MakeDeviceResolver(App.Dirs.SystemCfg(), PortsIn(Home, {{1, port}})));
         Comm->TraceEnabled = true;
         Ctx = std::make_unique<TransferContext>(TransferContext{App, Ecr, Ui, *Comm, Items, Tables, PassingChecks(), 0});
+    }
+
+    // The register holds sample items; PLU rows 1 to count of the tables differ
+    // from them, so a download writes every one.
+    void PrepareChanges(int count)
+    {
+        Sim.WithState([](sim::RegisterState& s) {
+            sim::SeedSampleItems(s);
+            return 0;
+        });
+        for (int r = 1; r <= count; ++r) {
+            Tables.Plu.SetCell(1, r, "CHANGED " + std::to_string(r));
+            Tables.Plu.SetCell(2, r, "1");
+            Tables.Plu.SetCell(3, r, "1.99");
+            Tables.Plu.SetCell(4, r, std::to_string(4000000000000LL + r));
+            Tables.Plu.SetCell(5, r, "0");
+        }
     }
 
     void Stop()
